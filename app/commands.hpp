@@ -1,0 +1,80 @@
+#pragma once
+// The scenario-script language: every command is checked when the file is read (before anything
+// runs), then runs as a step that may take frames. Each subsystem registers its own commands.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rc {
+
+class Engine;
+class Prefs;
+
+struct ScriptLine {
+  std::string file;
+  int line = 0;
+  std::vector<std::string> words;  // words[0] is the command
+  std::string where() const { return file + ":" + std::to_string(line); }
+};
+
+// What a running command can reach.
+struct RunContext {
+  Engine& engine;
+  Prefs& prefs;
+  std::string script_dir;  // relative paths in a script are relative to it
+  // Writes exactly what is on screen to a PNG; empty when there is no frontend.
+  std::function<bool(const std::string& path, std::string& error)> screenshot;
+  bool quit = false;
+};
+
+enum class StepState { running, done, failed };
+struct StepResult {
+  StepState state = StepState::done;
+  std::string message;  // for failed: "expected ..., got ..."
+  static StepResult ok() { return {}; }
+  static StepResult wait() { return {StepState::running, {}}; }
+  static StepResult fail(std::string m) { return {StepState::failed, std::move(m)}; }
+};
+
+// Called before each frame until it is no longer running.
+using Step = std::function<StepResult(RunContext&)>;
+
+struct CommandSpec {
+  int min_args = 0;
+  int max_args = 0;
+  std::string usage;  // e.g. "frames N"
+  // Extra checks of the arguments at read time; returns an error text or nothing.
+  std::function<std::optional<std::string>(const std::vector<std::string>& args)> check;
+  std::function<Step(const std::vector<std::string>& args)> make;
+};
+
+class CommandRegistry {
+ public:
+  void add(std::string name, CommandSpec spec) { commands_[std::move(name)] = std::move(spec); }
+  const CommandSpec* find(const std::string& name) const {
+    auto it = commands_.find(name);
+    return it == commands_.end() ? nullptr : &it->second;
+  }
+  const std::map<std::string, CommandSpec>& all() const { return commands_; }
+
+ private:
+  std::map<std::string, CommandSpec> commands_;
+};
+
+// Argument checks shared by the command files.
+bool parse_number(const std::string& text, double& out);
+bool parse_int(const std::string& text, long long& out);
+std::optional<std::string> expect_number(const std::string& text, const char* what);
+
+// Runs frames until `condition` holds, failing after `within` seconds of unscaled time.
+Step wait_until_step(std::function<bool(RunContext&)> condition, double within, std::string what);
+
+// The registration functions of each subsystem's commands; app/commands.cpp calls them all.
+void register_core_commands(CommandRegistry& registry);
+void register_driving_commands(CommandRegistry& registry);
+void register_ad_commands(CommandRegistry& registry);
+CommandRegistry make_command_registry();
+
+}  // namespace rc

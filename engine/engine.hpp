@@ -1,0 +1,203 @@
+#pragma once
+// The engine: owns the objects of the running scene and the survivors, runs the frame in its
+// fixed order and holds the platform services scripts reach through their component.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app_services.hpp"
+#include "engine/audio.hpp"
+#include "engine/clock.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/main_thread.hpp"
+#include "engine/object.hpp"
+#include "engine/quality.hpp"
+#include "engine/render.hpp"
+#include "engine/scene.hpp"
+#include "engine/system.hpp"
+#include "engine/time.hpp"
+#include "engine/ui_input.hpp"
+
+namespace rc {
+
+class Prefs;
+
+// Milliseconds spent in each stage of the last frame, for the overlay and the benchmarks.
+struct FrameProfile {
+  double input_ms = 0.0;
+  double physics_ms = 0.0;
+  double scripts_ms = 0.0;
+  double frame_ms = 0.0;
+};
+
+class Engine {
+ public:
+  Engine(Log& log, Prefs& prefs, Clock clock = Clock());
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  Log& log() { return *log_; }
+  Prefs& prefs() { return *prefs_; }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  AudioModel& audio() { return audio_; }
+  AppServices& app() { return app_; }
+  Clock& clock() { return clock_; }
+  QualitySettings& quality() { return quality_; }
+  SceneManager& scenes() { return scenes_; }
+  MainThreadQueue& main_thread() { return main_thread_; }
+  Environment& environment() { return environment_; }
+  const FrameProfile& profile() const { return profile_; }
+  bool headless() const { return headless_; }
+  void set_headless(bool headless) {
+    headless_ = headless;
+    app_.set_headless(headless);
+  }
+
+  // Objects. A new object is active; created during a scene build its hooks wait for the
+  // scene's activation, otherwise they run at once.
+  GameObject& create(std::string name, GameObject* parent = nullptr);
+  // A copy of the template's subtree, with references inside it pointing into the copy.
+  GameObject& instantiate(const GameObject& templ, GameObject* parent = nullptr);
+  // Destroys at the end of this frame, or after `delay` seconds of scaled time.
+  void destroy(GameObject& object, float delay = 0.0f);
+  void destroy_now(GameObject& object);
+  void mark_survives(GameObject& object);
+
+  // Lookups in hierarchy order over active objects, as scripts expect.
+  GameObject* find_with_tag(std::string_view tag);
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag);
+  // By name, or by a path of names from a root ("Canvas/Panel/Play").
+  GameObject* find(std::string_view name_or_path, bool include_inactive = false);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  std::size_t object_count() const { return objects_.size(); }
+  // Depth first, in hierarchy order, inactive objects included.
+  void for_each_object(const std::function<void(GameObject&)>& fn) const;
+  template <class T>
+  std::vector<T*> components(bool include_inactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* r : roots_) r->get_all_in_children(out, include_inactive);
+    return out;
+  }
+  template <class T>
+  T* component() const {
+    for (GameObject* r : roots_)
+      if (T* t = r->get_in_children<T>()) return t;
+    return nullptr;
+  }
+
+  // Subsystems (physics, ad networks) the engine drives; found by type.
+  template <class T>
+  T& add_system(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // One frame: input is already in; fixed steps, update, timers, late update, end of frame.
+  void step_frame(float unscaled_dt);
+  // Builds the scene now, replacing the current one (start-up and tests).
+  void load_scene_now(const std::string& name);
+  // Focus lost or regained: every live script hears on_app_pause(!focused).
+  void set_focus(bool focused);
+  bool focused() const { return focused_; }
+
+  // Calls fn, catching and logging whatever escapes it with the script and hook named.
+  void call_hook(Component& component, const char* hook, const std::function<void()>& fn);
+  // Runs a reflected operation by name, as a bound button does; false when it does not exist.
+  bool call_operation(Component& component, const std::string& operation, const Arg& arg = {});
+
+  // Timers of components, in scaled time.
+  void schedule_invoke(Component& owner, std::string method, float delay, float interval);
+  void cancel_invoke(const Component& owner, std::string_view method);
+  bool is_invoking(const Component& owner, std::string_view method) const;
+  void start_routine(Component& owner, Routine routine);
+  void stop_routines(const Component& owner);
+  std::size_t routine_count() const { return routines_.size(); }
+
+  // The UI canvas width in canvas units (720 high); the frontend sets it from the window.
+  float canvas_width = 1280.0f;
+  UiPointerState ui_pointer;
+
+  // Seconds between automatic flushes of the store.
+  float prefs_flush_interval = 2.0f;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend void attach_component(Engine&, Component&);
+
+  struct Invoke {
+    Component* owner;
+    std::string method;
+    double due;
+    float interval;  // 0: once
+    bool cancelled = false;
+  };
+  struct RoutineEntry {
+    Component* owner;
+    Routine routine;
+    double wake_at = 0.0;
+    std::int64_t frame = 0;
+    bool stopped = false;
+  };
+  struct PendingDestroy {
+    LifeWatch watch;
+    GameObject* object;
+    double due;
+  };
+
+  void register_component(Component& c);
+  void refresh_activity(GameObject& object);
+  void set_live(Component& c, bool live);
+  void update_parent_link(GameObject& object, GameObject* parent);
+  void destroy_tree(GameObject& object);
+  void run_starts();
+  void run_timers();
+  void resume(std::size_t index);
+  void end_of_frame();
+  void unload_scene();
+  void build_scene(int index);
+  void compact();
+  GameObject& clone_tree(const GameObject& src, GameObject* parent, CloneMap& map);
+
+  Log* log_;
+  Prefs* prefs_;
+  Clock clock_;
+  Time time_;
+  Input input_;
+  AudioModel audio_;
+  AppServices app_;
+  QualitySettings quality_;
+  SceneManager scenes_;
+  MainThreadQueue main_thread_;
+  Environment environment_;
+  FrameProfile profile_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;  // every component, in creation order; null when gone
+  std::vector<Component*> start_queue_;
+  std::vector<Invoke> invokes_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<PendingDestroy> pending_destroy_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  double fixed_accumulator_ = 0.0;
+  double prefs_flush_timer_ = 0.0;
+  bool building_ = false;
+  bool focused_ = true;
+  bool headless_ = true;
+  bool needs_compact_ = false;
+};
+
+}  // namespace rc
