@@ -1,0 +1,9 @@
+#include "content/scenes.hpp"
+#include "engine/engine.hpp"
+
+namespace rc {
+
+// Placeholder until this scene's content lands.
+void build_parking_scene(Engine& engine) { engine.create("parking"); }
+
+}  // namespace rc

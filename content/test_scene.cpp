@@ -1,0 +1,110 @@
+// A small scene for the engine's own checks: objects, a button bound to an operation, a routine
+// and a delayed call, so the frame loop and the script runner can be exercised on their own.
+#include "content/scenes.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui.hpp"
+#include "engine/log.hpp"
+
+namespace rc {
+
+namespace {
+
+class TestProbe : public Script<TestProbe> {
+ public:
+  int clicks = 0;
+  int ticks = 0;
+  float seconds = 0.0f;
+  bool routine_done = false;
+  std::string label = "ready";
+  Ref<GameObject> panel;
+  Ref<Text> status;
+
+  static TypeInfo reflect() {
+    return TypeBuilder<TestProbe>("TestProbe")
+        .field("clicks", &TestProbe::clicks)
+        .field("ticks", &TestProbe::ticks)
+        .field("seconds", &TestProbe::seconds)
+        .field("routine_done", &TestProbe::routine_done)
+        .field("label", &TestProbe::label)
+        .field("panel", &TestProbe::panel)
+        .field("status", &TestProbe::status)
+        .op("Click", &TestProbe::Click)
+        .op("Add", &TestProbe::Add)
+        .op("TogglePanel", &TestProbe::TogglePanel)
+        .op("Tick", &TestProbe::Tick);
+  }
+
+  void on_start() override {
+    start_routine(count_down());
+    invoke_repeating("Tick", 1.0f, 1.0f);
+  }
+  void update() override { seconds += engine().time().delta(); }
+
+  void Click() {
+    ++clicks;
+    status->text = "clicked " + std::to_string(clicks);
+    log().info("test button clicked " + std::to_string(clicks));
+  }
+  void Add(int amount) { clicks += amount; }
+  void TogglePanel() { panel->set_active(!panel->active_self()); }
+  void Tick() { ++ticks; }
+
+ private:
+  Routine count_down() {
+    co_await wait_seconds(2.0);
+    routine_done = true;
+    label = "done";
+    log().info("test routine finished");
+  }
+};
+
+}  // namespace
+
+void build_test_scene(Engine& engine) {
+  engine.environment() = Environment{};
+  GameObject& sun = engine.create("Sun");
+  sun.set_euler({50.0f, -30.0f, 0.0f});
+  sun.add<Light>();
+
+  GameObject& cam = engine.create("Main Camera");
+  cam.local_position = {0.0f, 6.0f, -14.0f};
+  cam.look_at({0.0f, 0.5f, 0.0f});
+  cam.add<Camera>();
+
+  GameObject& ground = engine.create("Ground");
+  ground.tag = "Ground";
+  ground.add<MeshRenderer>(MeshDesc{MeshKind::plane, {200.0f, 0.0f, 200.0f}}, Material{{0.35f, 0.6f, 0.3f, 1.0f}, TextureKind::grass, {40.0f, 40.0f}});
+
+  const glm::vec4 colours[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.95f, 0.8f, 0.2f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& box = engine.create("Box " + std::to_string(i + 1));
+    box.local_position = {-4.0f + 4.0f * static_cast<float>(i), 0.5f, 4.0f};
+    box.add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, 1.0f, 1.0f}}, Material{colours[i]});
+  }
+
+  GameObject& probe_obj = engine.create("Probe");
+  TestProbe& probe = probe_obj.add<TestProbe>();
+
+  GameObject& canvas = engine.create("Canvas");
+  canvas.add<Canvas>();
+  GameObject& panel = engine.create("Panel", &canvas);
+  auto& panel_img = panel.add<Image>();
+  panel_img.layout = RectLayout::anchored({0.0f, 0.0f}, {20.0f, 20.0f}, {360.0f, 160.0f});
+  panel_img.color = {0.05f, 0.08f, 0.15f, 0.75f};
+
+  GameObject& status = engine.create("Status", &panel);
+  auto& status_text = status.add<Text>();
+  status_text.layout = RectLayout::anchored({0.5f, 0.0f}, {0.0f, 16.0f}, {320.0f, 40.0f});
+  status_text.text = "not clicked";
+
+  GameObject& button = engine.create("ClickButton", &panel);
+  auto& b = button.add<Button>();
+  b.layout = RectLayout::anchored({0.5f, 1.0f}, {0.0f, -16.0f}, {220.0f, 64.0f});
+  b.label = "Click";
+  b.on_click.push_back({Ref<Component>(&probe), "Click", {}, {}});
+
+  probe.panel = Ref<GameObject>(&panel);
+  probe.status = Ref<Text>(&status_text);
+}
+
+}  // namespace rc
