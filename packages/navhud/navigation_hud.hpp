@@ -1,0 +1,63 @@
+#pragma once
+// The navigation HUD: every NavTarget that is live gets a marker the minimap camera sees and,
+// when it is off screen, an indicator at the screen edge pointing toward it. In each update it
+// stores the ground-plane distance from the player to every target it processes under the
+// Prefs float "Tolvaniske", so the last target processed wins.
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/component.hpp"
+#include "engine/object.hpp"
+#include "engine/render.hpp"
+
+namespace rc {
+
+inline constexpr const char* nav_distance_key = "Tolvaniske";
+
+// Put on a navigation target (an end point, a pickup).
+class NavTarget : public Script<NavTarget> {
+ public:
+  glm::vec4 color{1.0f, 0.85f, 0.1f, 1.0f};
+  bool show_marker = true;
+  bool show_indicator = true;
+  float marker_size = 4.0f;      // metres across on the minimap
+  float marker_height = 30.0f;   // above the target, below the minimap camera
+
+  // Read-out, written by the HUD.
+  float distance = 0.0f;
+
+  static TypeInfo reflect();
+};
+
+class NavigationHud : public Script<NavigationHud> {
+ public:
+  Ref<GameObject> player;  // unset: the object tagged "Player"
+  Ref<Camera> view;        // the camera the indicators are placed for
+  Ref<GameObject> indicator_parent;  // a canvas object to put indicators under; unset: none
+  int marker_layer = 8;    // layer of the minimap markers
+  float edge_margin = 48.0f;  // canvas units from the screen edge
+
+  // Targets processed in the last update, in hierarchy order.
+  int processed = 0;
+
+  static TypeInfo reflect();
+  // Ground-plane distance, the one stored in "Tolvaniske".
+  static float ground_distance(const glm::vec3& a, const glm::vec3& b);
+
+  void update() override;
+  void on_disable() override;
+
+ private:
+  struct Element {
+    Ref<NavTarget> target;
+    Ref<GameObject> marker;
+    Ref<GameObject> indicator;
+  };
+  Element& element_for(NavTarget& t);
+  void place_indicator(Element& e, const glm::vec3& world, GameObject& player_obj);
+  std::vector<Element> elements_;
+};
+
+}  // namespace rc

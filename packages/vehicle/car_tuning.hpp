@@ -1,0 +1,67 @@
+#pragma once
+// Handling values of a car, and the three cars of the garage. The settings panel edits the
+// steering values at run time; the rest are set per car.
+#include <array>
+#include <string>
+
+namespace rc {
+
+struct CarTuning {
+  std::string name = "Car";
+
+  // Body.
+  float mass = 1200.0f;              // kg
+  float length = 4.2f;               // body box, metres
+  float width = 1.8f;
+  float body_height = 0.75f;
+  float center_of_mass_height = -0.25f;  // below the body centre: keeps it on its wheels
+  float wheelbase = 2.6f;
+  float track = 1.55f;
+  float wheel_radius = 0.34f;
+
+  // Engine: traction-limited force at low speed, then constant power; one gear ratio with an
+  // automatic gear readout for sound and HUD.
+  float max_drive_force = 7000.0f;   // N at the driven wheels
+  float engine_power = 80000.0f;     // W
+  float max_speed_kmh = 150.0f;      // governor
+  float reverse_speed_kmh = 25.0f;
+  bool rear_wheel_drive = false;
+  int gears = 5;
+
+  // Resistance: drag force = air_drag * v^2 + rolling_resistance * mass * g.
+  float air_drag = 0.55f;
+  float rolling_resistance = 0.012f;
+
+  // Brakes, newtons over all wheels.
+  float brake_force = 9500.0f;
+  float handbrake_force = 5000.0f;   // rear wheels only
+
+  // Steering.
+  float max_steer_angle = 32.0f;          // degrees, at a standstill
+  float high_speed_steer_angle = 10.0f;   // degrees, at high_speed_steer_speed and above
+  float high_speed_steer_speed = 110.0f;  // km/h
+  float steer_rate = 150.0f;              // degrees per second the front wheels turn
+  float steer_return_rate = 220.0f;       // degrees per second back to centre
+
+  // Tyres and suspension.
+  float grip = 1.6f;                 // friction coefficient of the tyres
+  float handbrake_rear_grip = 0.8f;  // rear grip while the handbrake is held (slides the tail)
+  float suspension_stiffness = 35.0f;
+  float suspension_rest = 0.25f;
+  float roll_influence = 0.05f;
+  float downforce = 1.2f;            // N per (m/s)^2, presses the car down at speed
+  float anti_roll = 1.0f;            // 0..1: how strongly the body is kept level in turns
+
+  // Garage ratings shown on the sliders.
+  int rating_speed = 60;
+  int rating_brake = 75;
+  int rating_control = 70;
+};
+
+inline constexpr int car_preset_count = 3;
+// Car 0: an easy starter; car 1: quicker and the best to steer; car 2: the fastest, with the
+// strongest brakes and a tail that steps out.
+const CarTuning& car_preset(int index);  // index is clamped to 0..2
+const std::array<CarTuning, car_preset_count>& car_presets();
+
+}  // namespace rc

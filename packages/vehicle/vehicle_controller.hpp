@@ -1,0 +1,103 @@
+#pragma once
+// The player car's controller: turns the driving input (keyboard, gamepad, on-screen controls,
+// or a script) into engine force, brakes and steering on a raycast vehicle, runs the engine-start
+// sequence and watches for a car that ends on its roof.
+//
+// Needs a Rigidbody on the same object (it sets its mass and centre of mass from the tuning) and
+// a collider for the body. Wheels may be shown by `wheel_models` (front left, front right, rear
+// left, rear right).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/object.hpp"
+#include "packages/vehicle/car_tuning.hpp"
+
+namespace rc {
+
+class RaycastVehicle;
+class Rigidbody;
+
+// One source of driving input: pedals 0..1, steer -1 (left) .. 1 (right).
+struct DriveInput {
+  float throttle = 0.0f;
+  float brake = 0.0f;
+  float steer = 0.0f;
+  bool handbrake = false;
+};
+
+class VehicleController : public Script<VehicleController> {
+ public:
+  CarTuning tuning;
+
+  // The engine runs only after StartEngine's sequence (or when set here by the scene).
+  bool engine_running = false;
+  // Reads engine.input() (keyboard, gamepad); off for traffic or a script-driven car.
+  bool use_device_input = true;
+  // Input from the on-screen controls or an autopilot; combined with the devices (the larger
+  // pedal and the steer of larger magnitude win).
+  DriveInput external_input;
+  // Seconds the engine-start sequence waits before the engine runs.
+  float engine_start_delay = 1.0f;
+
+  std::vector<Ref<GameObject>> wheel_models;
+
+  // Read-outs, updated every physics step.
+  float speed_kmh = 0.0f;       // signed, forward positive
+  int gear = 1;                 // 0 = reverse
+  float rpm = 0.0f;
+  bool braking = false;         // brake pedal held while moving forward (brake lights)
+  bool reversing = false;
+  float steer_angle = 0.0f;     // degrees at the front wheels, right positive
+
+  // Called when the engine-start sequence begins, for the whole game (the level managers hide
+  // their start buttons here) and for this car.
+  static std::function<void(VehicleController&)> engine_start_hook;
+  std::function<void(VehicleController&)> on_engine_start;
+  std::function<void(VehicleController&)> on_engine_running;
+  // A car on its roof or side for upside_down_seconds while nearly still. Without a hook the
+  // controller rights the car itself (recover()).
+  std::function<void(VehicleController&)> on_upside_down;
+  float upside_down_seconds = 2.0f;
+
+  VehicleController() = default;
+  explicit VehicleController(const CarTuning& t) : tuning(t) {}
+  VehicleController(const VehicleController& other);
+  ~VehicleController() override;
+
+  static TypeInfo reflect();
+
+  // Button operations.
+  void StartEngine();
+  void StopEngine();
+
+  // Puts the car back on its wheels where it stands, facing the way it faced, at rest.
+  void recover();
+  // The current steering limit for the speed: narrows from max_steer_angle to the high-speed
+  // angle as the car approaches high_speed_steer_speed.
+  float steer_limit(float speed_kmh_abs) const;
+  // The input that was applied in the last step (after combining the sources).
+  const DriveInput& applied_input() const { return applied_; }
+  bool starting() const { return starting_; }
+  RaycastVehicle* raycast_vehicle() const { return vehicle_.get(); }
+  Rigidbody* body() const;
+
+  void on_enable() override;
+  void on_disable() override;
+  void fixed_update() override;
+  void update() override;
+
+ private:
+  void ensure_vehicle();
+  DriveInput gather_input() const;
+  Routine start_sequence();
+
+  std::unique_ptr<RaycastVehicle> vehicle_;
+  DriveInput applied_;
+  float steer_current_ = 0.0f;  // degrees
+  float upside_down_time_ = 0.0f;
+  bool starting_ = false;
+};
+
+}  // namespace rc
