@@ -23,7 +23,6 @@ struct ScriptLine {
 struct RunContext {
   Engine& engine;
   Prefs& prefs;
-  std::string script_dir;  // relative paths in a script are relative to it
   // Writes exactly what is on screen to a PNG; empty when there is no frontend.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
   bool quit = false;
@@ -58,9 +57,16 @@ class CommandRegistry {
     return it == commands_.end() ? nullptr : &it->second;
   }
   const std::map<std::string, CommandSpec>& all() const { return commands_; }
+  // `expect KIND ...` forms that other subsystems add (e.g. `expect ad`); args exclude KIND.
+  void add_expect(std::string kind, CommandSpec spec) { expects_[std::move(kind)] = std::move(spec); }
+  const CommandSpec* find_expect(const std::string& kind) const {
+    auto it = expects_.find(kind);
+    return it == expects_.end() ? nullptr : &it->second;
+  }
 
  private:
   std::map<std::string, CommandSpec> commands_;
+  std::map<std::string, CommandSpec> expects_;
 };
 
 // Argument checks shared by the command files.
@@ -68,8 +74,10 @@ bool parse_number(const std::string& text, double& out);
 bool parse_int(const std::string& text, long long& out);
 std::optional<std::string> expect_number(const std::string& text, const char* what);
 
-// Runs frames until `condition` holds, failing after `within` seconds of unscaled time.
-Step wait_until_step(std::function<bool(RunContext&)> condition, double within, std::string what);
+// Runs frames until `condition` holds, failing after `within` seconds of unscaled time with
+// "expected WHAT within S s, got GOT" (the condition sets got to what it saw).
+Step wait_until_step(std::function<bool(RunContext&, std::string& got)> condition, double within, std::string what);
+std::string seconds_text(double s);
 
 // The registration functions of each subsystem's commands; app/commands.cpp calls them all.
 void register_core_commands(CommandRegistry& registry);

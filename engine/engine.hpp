@@ -15,6 +15,7 @@
 #include "engine/main_thread.hpp"
 #include "engine/object.hpp"
 #include "engine/quality.hpp"
+#include "engine/random.hpp"
 #include "engine/render.hpp"
 #include "engine/scene.hpp"
 #include "engine/system.hpp"
@@ -51,6 +52,7 @@ class Engine {
   SceneManager& scenes() { return scenes_; }
   MainThreadQueue& main_thread() { return main_thread_; }
   Environment& environment() { return environment_; }
+  Random& random() { return random_; }
   const FrameProfile& profile() const { return profile_; }
   bool headless() const { return headless_; }
   void set_headless(bool headless) {
@@ -182,6 +184,7 @@ class Engine {
   SceneManager scenes_;
   MainThreadQueue main_thread_;
   Environment environment_;
+  Random random_;
   FrameProfile profile_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -264,14 +264,20 @@ TEST_F(PrefsTest, RandomFloatsRoundTripBitForBit) {
     const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
     if (std::isfinite(f)) values.push_back(f);
   }
+  // Built by append: g++ 12 warns falsely (-Wrestrict) on "f" + to_string at -O2.
+  auto key = [](std::size_t i) {
+    std::string k = "f";
+    k += std::to_string(i);
+    return k;
+  };
   {
     Prefs p = open();
-    for (std::size_t i = 0; i < values.size(); ++i) p.set_float("f" + std::to_string(i), values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) p.set_float(key(i), values[i]);
     ASSERT_TRUE(p.flush());
   }
   Prefs q = open();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    ASSERT_TRUE(same_bits(q.get_float("f" + std::to_string(i)), values[i])) << values[i];
+    ASSERT_TRUE(same_bits(q.get_float(key(i)), values[i])) << values[i];
   }
   // The text the CLI shows reads back exactly as well, and never looks like an int.
   for (const auto& e : q.entries()) {

@@ -1,0 +1,58 @@
+#include "app/commands.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/engine.hpp"
+
+namespace rc {
+
+bool parse_number(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  if (*begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool parse_int(const std::string& text, long long& out) {
+  if (text.empty()) return false;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+std::optional<std::string> expect_number(const std::string& text, const char* what) {
+  double v = 0;
+  if (!parse_number(text, v)) return std::string("bad number for ") + what + ": '" + text + "'";
+  return std::nullopt;
+}
+
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+
+Step wait_until_step(std::function<bool(RunContext&, std::string&)> condition, double within, std::string what) {
+  double deadline = -1.0;
+  return [=](RunContext& ctx) mutable -> StepResult {
+    const double now = ctx.engine.time().unscaled_time();
+    if (deadline < 0.0) deadline = now + within;
+    std::string got;
+    if (condition(ctx, got)) return StepResult::ok();
+    if (now >= deadline - 1e-9) return StepResult::fail("expected " + what + " within " + seconds_text(within) + " s, got " + got);
+    return StepResult::wait();
+  };
+}
+
+CommandRegistry make_command_registry() {
+  CommandRegistry registry;
+  register_core_commands(registry);
+  register_driving_commands(registry);
+  register_ad_commands(registry);
+  return registry;
+}
+
+}  // namespace rc

@@ -1,0 +1,141 @@
+#include "app/script_access.hpp"
+
+#include <cmath>
+
+#include "app/commands.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui.hpp"
+#include "engine/ui_input.hpp"
+
+namespace rc {
+
+std::string MemberPath::text() const {
+  std::string s = cls;
+  if (instance != 0) s += "[" + std::to_string(instance) + "]";
+  s += "." + member;
+  if (element >= 0) s += "[" + std::to_string(element) + "]";
+  return s;
+}
+
+namespace {
+// Splits "name[3]" into name and index; index -1 when there is no bracket.
+bool split_index(const std::string& text, std::string& name, int& index) {
+  const std::size_t open = text.find('[');
+  if (open == std::string::npos) {
+    name = text;
+    index = -1;
+    return !name.empty();
+  }
+  if (text.back() != ']') return false;
+  name = text.substr(0, open);
+  long long v = 0;
+  if (!parse_int(text.substr(open + 1, text.size() - open - 2), v) || v < 0 || v > 1000000) return false;
+  index = static_cast<int>(v);
+  return !name.empty();
+}
+}  // namespace
+
+std::optional<MemberPath> parse_member_path(const std::string& text) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) return std::nullopt;
+  MemberPath p;
+  int idx = -1;
+  if (!split_index(text.substr(0, dot), p.cls, idx)) return std::nullopt;
+  p.instance = idx < 0 ? 0 : idx;
+  if (!split_index(text.substr(dot + 1), p.member, p.element)) return std::nullopt;
+  return p;
+}
+
+Component* find_instance(Engine& engine, const std::string& cls, int instance) {
+  Component* found = nullptr;
+  int seen = 0;
+  engine.for_each_object([&](GameObject& g) {
+    if (found || g.destroy_pending()) return;
+    for (const auto& c : g.components()) {
+      if (c->kind() == cls) {
+        if (seen == instance) {
+          found = c.get();
+          return;
+        }
+        ++seen;
+      }
+    }
+  });
+  return found;
+}
+
+std::optional<std::string> read_member(Engine& engine, const MemberPath& path, std::string& error) {
+  Component* c = find_instance(engine, path.cls, path.instance);
+  if (!c) {
+    error = "no live " + path.cls + (path.instance ? "[" + std::to_string(path.instance) + "]" : "") +
+            " in scene '" + engine.scenes().active_name() + "'";
+    return std::nullopt;
+  }
+  const TypeInfo* info = c->type_info();
+  const FieldInfo* field = info ? info->field(path.member) : nullptr;
+  if (!field) {
+    error = path.cls + " has no field '" + path.member + "'";
+    return std::nullopt;
+  }
+  FieldValue value = field->get(*c);
+  if (path.element >= 0) {
+    auto* list = std::get_if<FieldList>(&value.v);
+    if (!list) {
+      error = path.cls + "." + path.member + " is not a list";
+      return std::nullopt;
+    }
+    if (static_cast<std::size_t>(path.element) >= list->size()) {
+      error = path.text() + " is outside a list of " + std::to_string(list->size());
+      return std::nullopt;
+    }
+    return describe((*list)[static_cast<std::size_t>(path.element)]);
+  }
+  return describe(value);
+}
+
+Arg parse_arg(const std::string& text) {
+  long long i = 0;
+  if (parse_int(text, i) && i >= INT32_MIN && i <= INT32_MAX) return static_cast<int>(i);
+  double d = 0;
+  if (parse_number(text, d)) return static_cast<float>(d);
+  return text;
+}
+
+bool values_equal(const std::string& expected, const std::string& actual) {
+  double a = 0, b = 0;
+  if (parse_number(expected, a) && parse_number(actual, b)) {
+    return std::fabs(a - b) <= 1e-5 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  }
+  return expected == actual;
+}
+
+std::vector<std::string> describe_visible_buttons(Engine& engine) {
+  std::vector<std::string> out;
+  for (Button* b : engine.components<Button>()) {
+    if (!b->visible()) continue;
+    std::string s = b->object().path();
+    for (const Binding& bind : b->on_click) {
+      Component* t = bind.target.get_if();
+      s += " (" + (t ? std::string(t->kind()) : std::string("?")) + "." + bind.operation;
+      if (!std::holds_alternative<std::monostate>(bind.arg)) s += " " + to_string(bind.arg);
+      s += ")";
+    }
+    if (!b->interactable) s += " [disabled]";
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+bool button_reachable(Engine& engine, Button& button, std::string* covered_by) {
+  if (!button.pressable()) return false;
+  const Rect r = button.rect(engine.canvas_width);
+  Widget* top = ui_hit_test(engine, r.center());
+  if (top == &button || !top) return true;
+  // A raycast child of the button (its icon) is part of it.
+  for (GameObject* p = &top->object(); p; p = p->parent())
+    if (p == &button.object()) return true;
+  if (covered_by) *covered_by = top->object().path();
+  return false;
+}
+
+}  // namespace rc

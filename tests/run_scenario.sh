@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs one scenario script on a fresh data dir: `#@ prefs KEY KIND VALUE` lines preset saved
+# state, `#@ args ...` lines add command-line arguments. Screenshots land in the output dir.
+set -euo pipefail
+bin=$1
+script=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out/data"
+args=()
+while IFS= read -r line; do
+  case "$line" in
+    "#@ prefs "*)
+      read -r -a words <<<"${line#\#@ prefs }"
+      "$bin" prefs --data-dir "$out/data" set "${words[@]}"
+      ;;
+    "#@ args "*)
+      read -r -a words <<<"${line#\#@ args }"
+      args+=("${words[@]}")
+      ;;
+  esac
+done <"$script"
+cd "$out"
+export SDL_AUDIODRIVER=dummy
+exec "$bin" --headless --data-dir "$out/data" --log "$out/log.txt" --script "$script" "${args[@]}"
