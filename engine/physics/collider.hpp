@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.hpp"
+#include "engine/physics/physics_world.hpp"
 
 namespace rc {
 
@@ -60,6 +61,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct PhysicsWorld::Impl;
   PhysicsWorld* world_ = nullptr;
   void* proxy_ = nullptr;      // the world's record of it while it is in the world
   std::uint64_t serial_ = 0;   // first-registration order: the order its events are sent in

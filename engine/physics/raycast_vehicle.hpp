@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/physics/physics_world.hpp"
+
 namespace rc {
 
 class GameObject;
@@ -55,6 +57,7 @@ class RaycastVehicle {
   void set_engine_force(int wheel, float newtons);
   void set_brake(int wheel, float newtons);
   void set_steering(int wheel, float radians);
+  void set_grip(int wheel, float friction);  // a handbrake slides the tail by lowering it
   WheelState wheel(int index) const;
   float forward_speed() const;  // m/s along the chassis forward (+Z), negative in reverse
   Rigidbody& chassis() const { return *chassis_; }
@@ -64,6 +67,9 @@ class RaycastVehicle {
 
  private:
   friend class PhysicsWorld;
+  friend struct PhysicsWorld::Impl;
+  void* action() const;  // the Bullet action, for the world
+  void chassis_gone();
   RaycastVehicle(PhysicsWorld& world, Rigidbody& chassis, const VehicleDef& def);
   PhysicsWorld* world_;
   Rigidbody* chassis_;

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.hpp"
+#include "engine/physics/physics_world.hpp"
 
 namespace rc {
 
@@ -84,9 +85,14 @@ class Rigidbody : public Clonable<Rigidbody> {
 
  private:
   friend class PhysicsWorld;
+  friend struct PhysicsWorld::Impl;
+  // The world's record, made now if the body is live but not yet synced; null when it is not.
+  void* record() const;
+  void complain(const char* what) const;
   PhysicsWorld* world_ = nullptr;
   void* handle_ = nullptr;  // the world's record of it while it is in the world
   bool kinematic_ = false;
+  mutable bool complained_ = false;
 };
 
 }  // namespace rc
