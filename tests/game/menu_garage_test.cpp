@@ -1,0 +1,274 @@
+// The garage: the car on display and what it shows, car and paint purchases, paint application.
+#include "game/core/saved_keys.hpp"
+#include "menu_fixture.hpp"
+#include "packages/orbit/orbit_camera.hpp"
+
+namespace rc::testing {
+namespace {
+
+struct Garage : GameFixture {
+  gui& m() { return gui::instance.get(); }
+  void open(int frames_after = 1) {
+    load("MainMenu");
+    frames(1);
+    call(m(), "OnGarrage");
+    frames(frames_after);
+  }
+  void show(int car) {
+    while (m().i != car) call(m(), "CarChangeNext");
+    frames(1);
+  }
+  int active_model() {
+    int shown = -1;
+    for (int k = 0; k < 3; ++k)
+      if (m().Car[k]->active_self()) {
+        EXPECT_EQ(shown, -1) << "two models shown";
+        shown = k;
+      }
+    return shown;
+  }
+};
+
+TEST(GarageDisplay, EachCarShowsItsRatingsLockAndColourPanel) {
+  Garage f;
+  f.prefs.set_int(key::Car3, 1);
+  f.open();
+  struct Row {
+    int car;
+    bool locked;
+    bool price1, price2;
+    float speed, brake, control;
+    int colour_panel;  // 0 none
+  };
+  const Row rows[] = {{0, false, false, false, 60, 75, 70, 1}, {1, true, true, false, 70, 80, 75, 0},
+                      {2, false, false, false, 80, 85, 70, 3}};
+  for (const Row& r : rows) {
+    f.show(r.car);
+    gui& m = f.m();
+    EXPECT_EQ(f.active_model(), r.car);
+    EXPECT_EQ(f.prefs.get_int(key::Cars), r.car) << "the car on display is written, bought or not";
+    EXPECT_EQ(m.Lock->active_self(), r.locked) << r.car;
+    EXPECT_EQ(m.buybtn->active_self(), r.locked) << r.car;
+    EXPECT_EQ(m.GarageNextbtn->active_self(), !r.locked) << r.car;
+    if (r.locked) {
+      EXPECT_EQ(m.textcar1->active_self(), r.price1);
+      EXPECT_EQ(m.textcar2->active_self(), r.price2);
+    }
+    EXPECT_EQ(m.slider_speed->value(), r.speed);
+    EXPECT_EQ(m.slider_brake->value(), r.brake);
+    EXPECT_EQ(m.slider_control->value(), r.control);
+    EXPECT_EQ(m.color1->active_self(), r.colour_panel == 1) << r.car;
+    EXPECT_EQ(m.color2->active_self(), r.colour_panel == 2) << r.car;
+    EXPECT_EQ(m.color3->active_self(), r.colour_panel == 3) << r.car;
+  }
+  // A locked third car shows the third car's price.
+  f.prefs.set_int(key::Car3, 0);
+  f.frames(1);
+  EXPECT_FALSE(f.m().textcar1->active_self());
+  EXPECT_TRUE(f.m().textcar2->active_self());
+}
+
+TEST(GarageDisplay, ChangingCarsWrapsRoundBothWays) {
+  Garage f;
+  f.open();
+  f.call(f.m(), "CarChangePrevious");
+  EXPECT_EQ(f.m().i, 2);
+  EXPECT_EQ(f.active_model(), 2);
+  f.call(f.m(), "CarChangeNext");
+  EXPECT_EQ(f.m().i, 0);
+  EXPECT_EQ(f.active_model(), 0);
+}
+
+TEST(GarageDisplay, TheSavedCarIsShownAtStartEvenWhenNotBought) {
+  struct Case {
+    int saved;
+    int shown;
+  };
+  for (Case c : {Case{1, 1}, Case{2, 2}, Case{7, 0}, Case{-1, 0}}) {
+    Garage f;
+    f.prefs.set_int(key::Cars, c.saved);
+    f.load("MainMenu");
+    f.frames(1);
+    EXPECT_EQ(f.m().i, c.shown) << c.saved;
+    EXPECT_EQ(f.active_model(), c.shown) << c.saved;
+    if (c.shown == 1) {
+      EXPECT_TRUE(f.m().Lock->active_self());
+    }
+  }
+}
+
+TEST(GarageCamera, OrbitsOnlyInTheGarageAndGoesHomeOnTheWayBack) {
+  Garage f;
+  f.load("MainMenu");
+  f.frames(1);
+  OrbitCamera& orbit = f.m().cam->object().need<OrbitCamera>();
+  EXPECT_FALSE(orbit.enabled());
+  f.call(f.m(), "OnGarrage");
+  EXPECT_TRUE(orbit.enabled());
+  f.m().cam->object().set_position({3.0f, 9.0f, 3.0f});
+  f.call(f.m(), "OnGarrageBack");
+  EXPECT_FALSE(orbit.enabled());
+  EXPECT_TRUE(f.m().MainMenu_Panel->active_self());
+  EXPECT_FALSE(f.m().Garrage_Panel->active_self());
+  const glm::vec3 d = f.m().cam->object().position() - f.m().campPosition->position();
+  EXPECT_LT(glm::length(d), 1e-4f);
+}
+
+struct BuyCase {
+  int cash;
+  int car;
+  int car2, car3, cash_after;
+  bool refused;
+};
+
+class GarageBuyCar : public ::testing::TestWithParam<BuyCase> {};
+
+TEST_P(GarageBuyCar, BuysOnlyWhenTheBalanceCoversThePrice) {
+  const BuyCase& c = GetParam();
+  Garage f;
+  f.prefs.set_int(key::Cash, c.cash);
+  f.open();
+  f.show(c.car);
+  f.call(f.m(), "Buycar");
+  EXPECT_EQ(f.prefs.get_int(key::Car2), c.car2);
+  EXPECT_EQ(f.prefs.get_int(key::Car3), c.car3);
+  EXPECT_EQ(f.prefs.get_int(key::Cash), c.cash_after);
+  EXPECT_EQ(f.m().NotEnoughPanel->active_self(), c.refused);
+  if (!c.refused) {
+    f.frames(1);
+    EXPECT_TRUE(f.m().GarageNextbtn->active_self()) << "a bought car opens the way on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, GarageBuyCar,
+                         ::testing::Values(BuyCase{1500, 1, 1, 0, 0, false}, BuyCase{1499, 1, 0, 0, 1499, true},
+                                           BuyCase{3000, 2, 0, 1, 0, false}, BuyCase{2999, 2, 0, 0, 2999, true},
+                                           BuyCase{-40, 1, 0, 0, -40, true}, BuyCase{9000, 0, 0, 0, 9000, true}));
+
+struct PaintCase {
+  int car;
+  const char* op;
+  const char* key;  // "" for the car's free colour
+};
+
+class GaragePaint : public ::testing::TestWithParam<PaintCase> {};
+
+TEST_P(GaragePaint, APurchaseCostsTwoHundredOnceAndUnlocksOnlyThatCar) {
+  const PaintCase& c = GetParam();
+  Garage f;
+  f.prefs.set_int(key::Car2, 1);
+  f.prefs.set_int(key::Car3, 1);
+  f.prefs.set_int(key::Cash, 200);
+  f.open();
+  f.show(c.car);
+  f.call(f.m(), c.op);
+  if (std::string(c.key).empty()) {
+    EXPECT_TRUE(f.m().NotEnoughPanel->active_self()) << "a free colour has nothing to buy";
+    EXPECT_EQ(f.prefs.get_int(key::Cash), 200);
+    return;
+  }
+  EXPECT_EQ(f.prefs.get_int(c.key), 1);
+  EXPECT_EQ(f.prefs.get_int(key::Cash), 0);
+  EXPECT_FALSE(f.m().NotEnoughPanel->active_self());
+  // Its lock image, which holds this buy button, is gone.
+  const std::string colour = std::string(c.op).substr(std::string("buy_color").size());
+  EXPECT_FALSE(f.object("MenuCanvas/Garage/Colors" + std::to_string(c.car + 1) + "/" + colour + "/Lock").active_self());
+  // Owned now: pressing buy again charges nothing.
+  f.prefs.set_int(key::Cash, 500);
+  f.call(f.m(), c.op);
+  EXPECT_EQ(f.prefs.get_int(key::Cash), 500);
+  EXPECT_FALSE(f.m().NotEnoughPanel->active_self());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GaragePaint,
+                         ::testing::Values(PaintCase{0, "buy_colorred", "red"}, PaintCase{0, "buy_colorblue", ""},
+                                           PaintCase{0, "buy_colorpurple", "purple"},
+                                           PaintCase{1, "buy_colorgreen", ""}, PaintCase{1, "buy_colorblue", "blue_1"},
+                                           PaintCase{1, "buy_colorwhite", "white_1"}, PaintCase{2, "buy_colorred", ""},
+                                           PaintCase{2, "buy_colorgreen", "green_2"},
+                                           PaintCase{2, "buy_coloryellow", "yellow_2"}));
+
+TEST(GaragePaintKeys, EveryCarHasOneFreeColourAndFiveKeys) {
+  const char* expected[3][6] = {{"red", "green", "", "yellow", "white", "purple"},
+                                {"red_1", "", "blue_1", "yellow_1", "white_1", "purple_1"},
+                                {"", "green_2", "blue_2", "yellow_2", "white_2", "purple_2"}};
+  for (int car = 0; car < 3; ++car)
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(paint_key(car, static_cast<Paint>(p)), expected[car][p]) << car << " " << p;
+  EXPECT_EQ(paint_key(3, Paint::red), "");
+}
+
+TEST(GaragePaint, TooLittleCashShowsTheNoticeAndWritesNothing) {
+  Garage f;
+  f.prefs.set_int(key::Cash, 199);
+  f.open();
+  f.call(f.m(), "buy_colorred");
+  EXPECT_TRUE(f.m().NotEnoughPanel->active_self());
+  EXPECT_FALSE(f.prefs.has_key("red"));
+  EXPECT_EQ(f.prefs.get_int(key::Cash), 199);
+}
+
+TEST(GaragePaint, ABoughtColourForOneCarStaysLockedOnTheOthers) {
+  Garage f;
+  f.prefs.set_int(key::Car2, 1);
+  f.prefs.set_int(key::Cash, 200);
+  f.open();
+  f.call(f.m(), "buy_coloryellow");
+  EXPECT_EQ(f.prefs.get_int("yellow"), 1);
+  EXPECT_EQ(f.prefs.get_int("yellow_1"), 0);
+  EXPECT_TRUE(f.m().lockyellowimage_1->active_self());
+  EXPECT_FALSE(f.m().lockyellowimage->active_self());
+}
+
+TEST(GaragePaint, StoredKeysHideTheirLocksAtStart) {
+  Garage f;
+  f.prefs.set_int("white_2", 1);
+  f.prefs.set_int("red", 1);
+  f.prefs.set_int("purple_1", 7);  // not 1: still locked
+  f.load("MainMenu");
+  f.frames(1);
+  EXPECT_FALSE(f.m().lockwhiteimage_2->active_self());
+  EXPECT_FALSE(f.m().lockredimage->active_self());
+  EXPECT_TRUE(f.m().lockpurpleimage_1->active_self());
+  EXPECT_TRUE(f.m().lockgreenimage->active_self());
+}
+
+TEST(GarageApply, AnOwnedColourRepaintsTheSharedMaterialsAndANotOwnedOneDoesNothing) {
+  Garage f;
+  f.prefs.set_int(key::Car2, 1);
+  f.open();
+  gui& m = f.m();
+  const glm::vec4 before = m.car_mat1[0]->color;
+  f.call(m, "red");  // not bought for the first car
+  EXPECT_EQ(m.car_mat1[0]->color, before);
+  f.prefs.set_int("red", 1);
+  f.call(m, "red");
+  EXPECT_EQ(m.car_mat1[0]->color, m.car_1[0].color);
+  EXPECT_EQ(m.car_mat1[1]->color, m.car_1[0].color) << "both body materials of the first car";
+  f.call(m, "blue");  // the first car's free colour
+  EXPECT_EQ(m.car_mat1[0]->color, m.car_1[2].color);
+  f.show(1);
+  f.call(m, "green");  // the second car's free colour
+  EXPECT_EQ(m.car_mat2->color, m.car_2[1].color);
+  EXPECT_EQ(m.car_mat1[0]->color, m.car_1[2].color) << "the first car keeps its paint";
+  // The models use the materials themselves, so what is drawn changes at once.
+  const MeshRenderer& body = m.Car[1]->child("Body")->need<MeshRenderer>();
+  EXPECT_EQ(body.current_material().color, m.car_2[1].color);
+}
+
+TEST(GarageAds, TheFirstVisitOfARunAsksForAnInterstitialOnlyOnce) {
+  Garage f;
+  f.load("Splash");  // creates the ad manager
+  f.load("MainMenu");
+  f.frames(1);
+  EXPECT_EQ(gui::adsshow, 0);
+  f.call(f.m(), "OnGarrage");
+  EXPECT_EQ(gui::adsshow, 1);
+  f.call(f.m(), "OnGarrageBack");
+  f.load("MainMenu");
+  f.frames(1);
+  f.call(f.m(), "OnGarrage");
+  EXPECT_EQ(gui::adsshow, 1) << "not saved, but kept for the run";
+}
+
+}  // namespace
+}  // namespace rc::testing
