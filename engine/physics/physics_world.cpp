@@ -20,6 +20,7 @@ constexpr float touch_distance = 0.005f;
 constexpr float pose_epsilon = 1e-4f;
 constexpr float min_extent = 0.01f;
 constexpr float max_ray = 1.0e4f;
+constexpr float large_box_half = 50.0f;
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const glm::quat& q) {
@@ -250,6 +251,19 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::make_shape(Collider& c, co
       size.y = positive(size.y, "size y");
       size.z = positive(size.z, "size z");
       const glm::vec3 half = size * s * 0.5f;
+      // Rays against a convex box lose precision once it is a few hundred metres across (the
+      // wheels fall through a big ground slab), so large static boxes become twelve triangles.
+      if (owner_proxy.kind == Proxy::Kind::fixed && std::max({half.x, half.y, half.z}) > large_box_half) {
+        owner_proxy.mesh_vertices.clear();
+        for (int i = 0; i < 8; ++i)
+          owner_proxy.mesh_vertices.emplace_back(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        owner_proxy.mesh_indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        owner_proxy.mesh_array = std::make_unique<btTriangleIndexVertexArray>(
+            12, owner_proxy.mesh_indices.data(), 3 * static_cast<int>(sizeof(int)), 8,
+            reinterpret_cast<btScalar*>(owner_proxy.mesh_vertices.data()), static_cast<int>(sizeof(btVector3)));
+        return std::make_unique<btBvhTriangleMeshShape>(owner_proxy.mesh_array.get(), true);
+      }
       auto box = std::make_unique<btBoxShape>(to_bt(half));
       thin_margin(*box, std::min({half.x, half.y, half.z}));
       return box;

@@ -128,7 +128,7 @@ int RaycastVehicle::add_wheel(const WheelDef& w) {
   const btVector3 connection = to_bt(w.connection - com);
   const float radius = w.radius > 0.01f && finite(w.radius) ? w.radius : 0.3f;
   const float rest = w.suspension_rest > 0.0f && finite(w.suspension_rest) ? w.suspension_rest : 0.2f;
-  btWheelInfo& info = v.vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(1, 0, 0), rest, radius, v.tuning, w.front);
+  btWheelInfo& info = v.vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), rest, radius, v.tuning, w.front);
   info.m_suspensionStiffness = v.def.suspension_stiffness;
   info.m_wheelsDampingCompression = v.def.suspension_compression;
   info.m_wheelsDampingRelaxation = v.def.suspension_relaxation;

@@ -18,6 +18,13 @@ struct CarTuning {
   float wheelbase = 2.6f;
   float track = 1.55f;
   float wheel_radius = 0.34f;
+  float body_bottom = 0.3f;          // the body box starts this high above the ground
+
+  // Where things sit, in the car's frame: origin on the ground between the wheels, +Z forward.
+  float body_center_y() const { return body_bottom + body_height * 0.5f; }
+  float center_of_mass_y() const { return body_center_y() + center_of_mass_height; }
+  // Suspension top, so that the car rests on its wheels with the origin on the ground.
+  float wheel_connection_y() const { return wheel_radius + suspension_rest - 9.81f / (4.0f * suspension_stiffness); }
 
   // Engine: traction-limited force at low speed, then constant power; one gear ratio with an
   // automatic gear readout for sound and HUD.

@@ -61,8 +61,8 @@ class VehicleController : public Script<VehicleController> {
   std::function<void(VehicleController&)> on_upside_down;
   float upside_down_seconds = 2.0f;
 
-  VehicleController() = default;
-  explicit VehicleController(const CarTuning& t) : tuning(t) {}
+  VehicleController();
+  explicit VehicleController(const CarTuning& t);
   VehicleController(const VehicleController& other);
   ~VehicleController() override;
 

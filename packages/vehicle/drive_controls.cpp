@@ -1,0 +1,126 @@
+#include "packages/vehicle/drive_controls.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/prefs.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace rc {
+
+namespace {
+bool held(const Ref<Button>& b) {
+  const Button* button = b.get_if();
+  return button && button->held && button->pressable();
+}
+float wrap180(float a) {
+  while (a > 180.0f) a -= 360.0f;
+  while (a < -180.0f) a += 360.0f;
+  return a;
+}
+}  // namespace
+
+TypeInfo DriveControls::reflect() {
+  return TypeBuilder<DriveControls>("DriveControls")
+      .field("style", &DriveControls::style)
+      .field("wheel_angle", &DriveControls::wheel_angle)
+      .field("vehicle", &DriveControls::vehicle)
+      .field("start_button", &DriveControls::start_button);
+}
+
+SteeringStyle DriveControls::style_from_setting(int control) {
+  return control == 1 ? SteeringStyle::wheel : SteeringStyle::arrows;
+}
+
+void DriveControls::apply_style(SteeringStyle s) {
+  style = s;
+  if (GameObject* w = wheel_group.get_if()) w->set_active(s == SteeringStyle::wheel);
+  if (GameObject* a = arrow_group.get_if()) a->set_active(s == SteeringStyle::arrows);
+}
+
+void DriveControls::on_start() { apply_style(style_from_setting(engine().prefs().get_int("control"))); }
+
+void DriveControls::on_disable() {
+  dragging_ = false;
+  wheel_angle = 0.0f;
+  if (VehicleController* v = vehicle.get_if()) v->external_input = {};
+}
+
+void DriveControls::update() {
+  VehicleController* v = vehicle.get_if();
+  if (!v) return;
+  DriveInput in;
+  if (style == SteeringStyle::arrows) {
+    in.steer = (held(right_button) ? 1.0f : 0.0f) - (held(left_button) ? 1.0f : 0.0f);
+  } else {
+    Image* wheel = steering_wheel.get_if();
+    const bool grabbed = wheel && engine().input().pointer_held && engine().ui_pointer.pressed == static_cast<Widget*>(wheel);
+    if (grabbed) {
+      const glm::vec2 c = wheel->rect(engine().canvas_width).center();
+      const glm::vec2 d = engine().input().pointer_position - c;
+      // Canvas y points down: 0 degrees is straight up, clockwise (to the right) positive.
+      const float angle = glm::dot(d, d) > 1.0f ? glm::degrees(std::atan2(d.x, -d.y)) : grab_angle_;
+      if (!dragging_) {
+        dragging_ = true;
+        grab_angle_ = angle;
+      }
+      wheel_angle = std::clamp(wheel_angle + wrap180(angle - grab_angle_), -max_wheel_angle, max_wheel_angle);
+      grab_angle_ = angle;
+    } else {
+      dragging_ = false;
+      const float step = wheel_return_rate * engine().time().unscaled_delta();
+      wheel_angle = wheel_angle > 0.0f ? std::max(0.0f, wheel_angle - step) : std::min(0.0f, wheel_angle + step);
+    }
+    in.steer = max_wheel_angle > 0.0f ? wheel_angle / max_wheel_angle : 0.0f;
+  }
+  in.throttle = held(accelerate_pedal) ? 1.0f : 0.0f;
+  in.brake = held(brake_pedal) ? 1.0f : 0.0f;
+  in.handbrake = held(handbrake_button);
+  v->external_input = in;
+}
+
+GameObject& build_drive_controls(Engine& engine, VehicleController& vehicle, GameObject* parent, const std::string& name) {
+  GameObject& canvas = engine.create(name, parent);
+  canvas.add<Canvas>().sort_order = 5;
+  DriveControls& controls = canvas.add<DriveControls>();
+  controls.vehicle = Ref<VehicleController>(&vehicle);
+
+  auto button = [&](GameObject& at, const std::string& n, RectLayout layout, const std::string& label, glm::vec4 color) -> Button& {
+    GameObject& o = engine.create(n, &at);
+    Button& b = o.add<Button>();
+    b.layout = layout;
+    b.label = label;
+    b.color = color;
+    return b;
+  };
+  const glm::vec4 grey{0.15f, 0.17f, 0.2f, 0.7f};
+
+  GameObject& arrows = engine.create("Arrows", &canvas);
+  controls.arrow_group = Ref<GameObject>(&arrows);
+  controls.left_button = Ref<Button>(&button(arrows, "Left", RectLayout::anchored({0.0f, 1.0f}, {40.0f, -40.0f}, {130.0f, 130.0f}), "<", grey));
+  controls.right_button = Ref<Button>(&button(arrows, "Right", RectLayout::anchored({0.0f, 1.0f}, {200.0f, -40.0f}, {130.0f, 130.0f}), ">", grey));
+
+  GameObject& wheel_group = engine.create("Wheel", &canvas);
+  controls.wheel_group = Ref<GameObject>(&wheel_group);
+  GameObject& wheel_obj = engine.create("SteeringWheel", &wheel_group);
+  Image& wheel = wheel_obj.add<Image>();
+  wheel.layout = RectLayout::anchored({0.0f, 1.0f}, {40.0f, -30.0f}, {230.0f, 230.0f});
+  wheel.style = ImageStyle::sprite;
+  wheel.sprite = "steering_wheel";
+  wheel.raycast_target = true;
+  controls.steering_wheel = Ref<Image>(&wheel);
+
+  controls.accelerate_pedal = Ref<Button>(&button(canvas, "Accelerate", RectLayout::anchored({1.0f, 1.0f}, {-40.0f, -40.0f}, {110.0f, 170.0f}), "GO", {0.2f, 0.7f, 0.3f, 0.8f}));
+  controls.brake_pedal = Ref<Button>(&button(canvas, "Brake", RectLayout::anchored({1.0f, 1.0f}, {-170.0f, -40.0f}, {110.0f, 130.0f}), "BRAKE", {0.8f, 0.25f, 0.2f, 0.8f}));
+  controls.handbrake_button = Ref<Button>(&button(canvas, "Handbrake", RectLayout::anchored({1.0f, 1.0f}, {-300.0f, -40.0f}, {100.0f, 90.0f}), "HB", grey));
+  Button& start = button(canvas, "StartButton", RectLayout::anchored({0.5f, 1.0f}, {0.0f, -60.0f}, {220.0f, 90.0f}), "START", {0.95f, 0.6f, 0.1f, 0.9f});
+  start.on_click.push_back({Ref<Component>(&vehicle), "StartEngine", {}, {}});
+  controls.start_button = Ref<Button>(&start);
+
+  // Until the scene starts it shows the arrows; the setting decides in on_start.
+  wheel_group.set_active(false);
+  return canvas;
+}
+
+}  // namespace rc

@@ -1,0 +1,313 @@
+#include "packages/vehicle/vehicle_controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/raycast_vehicle.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace rc {
+
+std::function<void(VehicleController&)> VehicleController::engine_start_hook;
+
+namespace {
+constexpr float gravity = 9.81f;
+// Below this speed (m/s) the pedals change meaning: brake becomes reverse and the car is held.
+constexpr float creep_speed = 0.6f;
+// Newtons that hold a car still when no pedal is pressed, so it does not creep on a slope.
+constexpr float hold_brake = 2500.0f;
+
+float clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
+float move_toward(float from, float to, float step) {
+  if (from < to) return std::min(from + step, to);
+  return std::max(from - step, to);
+}
+}  // namespace
+
+VehicleController::VehicleController(const VehicleController& other)
+    : Script(other),
+      tuning(other.tuning),
+      engine_running(other.engine_running),
+      use_device_input(other.use_device_input),
+      engine_start_delay(other.engine_start_delay),
+      wheel_models(other.wheel_models),
+      on_engine_start(other.on_engine_start),
+      on_engine_running(other.on_engine_running),
+      on_upside_down(other.on_upside_down),
+      upside_down_seconds(other.upside_down_seconds) {}
+
+VehicleController::VehicleController() = default;
+VehicleController::VehicleController(const CarTuning& t) : tuning(t) {}
+VehicleController::~VehicleController() = default;
+
+TypeInfo VehicleController::reflect() {
+  TypeInfo info = TypeBuilder<VehicleController>("VehicleController")
+                      .field("engine_running", &VehicleController::engine_running)
+                      .field("use_device_input", &VehicleController::use_device_input)
+                      .field("speed_kmh", &VehicleController::speed_kmh)
+                      .field("gear", &VehicleController::gear)
+                      .field("rpm", &VehicleController::rpm)
+                      .field("braking", &VehicleController::braking)
+                      .field("reversing", &VehicleController::reversing)
+                      .field("steer_angle", &VehicleController::steer_angle)
+                      .field("wheel_models", &VehicleController::wheel_models)
+                      .op("StartEngine", &VehicleController::StartEngine)
+                      .op("StopEngine", &VehicleController::StopEngine)
+                      .op("Recover", &VehicleController::recover);
+  auto tuning_field = [&](const char* name, float CarTuning::*member) {
+    info.fields.push_back({name, [member](Component& c) { return field_value(static_cast<VehicleController&>(c).tuning.*member); }});
+  };
+  tuning_field("high_speed_steer_angle", &CarTuning::high_speed_steer_angle);
+  tuning_field("high_speed_steer_speed", &CarTuning::high_speed_steer_speed);
+  tuning_field("max_steer_angle", &CarTuning::max_steer_angle);
+  tuning_field("max_speed_kmh", &CarTuning::max_speed_kmh);
+  return info;
+}
+
+Rigidbody* VehicleController::body() const { return object().get<Rigidbody>(); }
+
+void VehicleController::on_enable() { ensure_vehicle(); }
+
+void VehicleController::on_disable() {
+  // A sequence cut short by deactivation starts again from the button.
+  starting_ = false;
+  external_input = {};
+}
+
+void VehicleController::ensure_vehicle() {
+  if (vehicle_ && vehicle_->valid()) return;
+  vehicle_.reset();
+  Rigidbody* rb = body();
+  if (!rb) {
+    log().warning("VehicleController on '" + object().path() + "' has no Rigidbody; the car cannot drive");
+    return;
+  }
+  if (!rb->live()) return;
+  rb->mass = tuning.mass;
+  rb->center_of_mass = {0.0f, tuning.center_of_mass_y(), 0.0f};
+  rb->angular_drag = 0.8f;
+  VehicleDef def;
+  def.suspension_stiffness = tuning.suspension_stiffness;
+  def.friction_slip = tuning.grip;
+  def.roll_influence = tuning.roll_influence;
+  def.max_suspension_travel = std::max(0.1f, tuning.suspension_rest);
+  vehicle_ = PhysicsWorld::of(engine()).create_vehicle(*rb, def);
+  const float x = tuning.track * 0.5f;
+  const float z = tuning.wheelbase * 0.5f;
+  const float y = tuning.wheel_connection_y();
+  const glm::vec3 spots[4] = {{-x, y, z}, {x, y, z}, {-x, y, -z}, {x, y, -z}};
+  for (int i = 0; i < 4; ++i) {
+    WheelDef w;
+    w.connection = spots[i];
+    w.radius = tuning.wheel_radius;
+    w.suspension_rest = tuning.suspension_rest;
+    w.front = i < 2;
+    vehicle_->add_wheel(w);
+  }
+}
+
+float VehicleController::steer_limit(float kmh) const {
+  const float full = tuning.high_speed_steer_speed;
+  const float t = full > 0.0f ? std::clamp(std::abs(kmh) / full, 0.0f, 1.0f) : 1.0f;
+  return tuning.max_steer_angle + (tuning.high_speed_steer_angle - tuning.max_steer_angle) * t;
+}
+
+DriveInput VehicleController::gather_input() const {
+  DriveInput d;
+  if (use_device_input) {
+    const Input& in = engine().input();
+    d.throttle = std::max(in.held(Action::accelerate) ? 1.0f : 0.0f, clean(in.throttle_axis, 0.0f, 1.0f));
+    d.brake = std::max(in.held(Action::brake) ? 1.0f : 0.0f, clean(in.brake_axis, 0.0f, 1.0f));
+    const float digital = (in.held(Action::right) ? 1.0f : 0.0f) - (in.held(Action::left) ? 1.0f : 0.0f);
+    const float axis = clean(in.steer_axis, -1.0f, 1.0f);
+    d.steer = std::abs(axis) > std::abs(digital) ? axis : digital;
+    d.handbrake = in.held(Action::handbrake);
+  }
+  const DriveInput& e = external_input;
+  d.throttle = std::max(d.throttle, clean(e.throttle, 0.0f, 1.0f));
+  d.brake = std::max(d.brake, clean(e.brake, 0.0f, 1.0f));
+  const float es = clean(e.steer, -1.0f, 1.0f);
+  if (std::abs(es) > std::abs(d.steer)) d.steer = es;
+  d.handbrake = d.handbrake || e.handbrake;
+  return d;
+}
+
+void VehicleController::fixed_update() {
+  ensure_vehicle();
+  if (!vehicle_) return;
+  Rigidbody& rb = *body();
+  RaycastVehicle& car = *vehicle_;
+  const float dt = Time::fixed_delta;
+
+  // Settings the tuning panel may have changed.
+  rb.mass = tuning.mass;
+  for (int i = 0; i < 4; ++i) car.set_grip(i, tuning.grip);
+
+  const DriveInput in = gather_input();
+  applied_ = in;
+  const float v = rb.is_kinematic() ? 0.0f : car.forward_speed();
+  speed_kmh = v * 3.6f;
+
+  // Pedals: the brake slows a car rolling forward and reverses a stopped one; the accelerator
+  // brakes a car rolling backward.
+  float drive = 0.0f;
+  float brake = 0.0f;
+  if (in.throttle > 0.0f) {
+    if (v < -creep_speed) {
+      brake = std::max(brake, in.throttle);
+    } else {
+      drive = in.throttle;
+    }
+  }
+  if (in.brake > 0.0f) {
+    if (v > creep_speed) {
+      brake = std::max(brake, in.brake);
+      drive = 0.0f;
+    } else if (in.throttle <= 0.0f) {
+      drive = -in.brake;
+    }
+  }
+  if (!engine_running) drive = 0.0f;
+  braking = in.brake > 0.0f && v > creep_speed;
+  reversing = v < -creep_speed || drive < 0.0f;
+
+  const float speed = std::abs(v);
+  float force = 0.0f;
+  if (drive > 0.0f && speed_kmh < tuning.max_speed_kmh) {
+    force = std::min(tuning.max_drive_force, tuning.engine_power / std::max(speed, 1.0f)) * drive;
+  } else if (drive < 0.0f && -speed_kmh < tuning.reverse_speed_kmh) {
+    force = -0.6f * tuning.max_drive_force * -drive;
+  }
+  const int first_driven = tuning.rear_wheel_drive ? 2 : 0;
+  for (int i = 0; i < 4; ++i) car.set_engine_force(i, (i == first_driven || i == first_driven + 1) ? force * 0.5f : 0.0f);
+
+  // Brakes lean to the front; the handbrake works the rear only and lets the tail slide.
+  const bool idle = drive == 0.0f && brake == 0.0f && speed < creep_speed;
+  for (int i = 0; i < 4; ++i) {
+    const bool front = i < 2;
+    float b = brake * tuning.brake_force * (front ? 0.3f : 0.2f);
+    if (in.handbrake && !front) b += tuning.handbrake_force * 0.5f;
+    if (idle) b = std::max(b, hold_brake * 0.25f);
+    car.set_brake(i, b);
+  }
+  if (in.handbrake) {
+    car.set_grip(2, tuning.handbrake_rear_grip);
+    car.set_grip(3, tuning.handbrake_rear_grip);
+  }
+
+  // Steering narrows with speed and turns at a finite rate, so a tap is not a full lock.
+  const float limit = steer_limit(speed_kmh);
+  const float target = in.steer * limit;
+  const bool widening = std::abs(target) > std::abs(steer_current_) && target * steer_current_ >= 0.0f;
+  steer_current_ = move_toward(steer_current_, target, (widening ? tuning.steer_rate : tuning.steer_return_rate) * dt);
+  steer_angle = steer_current_;
+  car.set_steering(0, glm::radians(steer_current_));
+  car.set_steering(1, glm::radians(steer_current_));
+
+  if (!rb.is_kinematic()) {
+    const glm::quat rot = object().rotation();
+    const glm::vec3 fwd = rot * glm::vec3(0, 0, 1);
+    const glm::vec3 up = rot * glm::vec3(0, 1, 0);
+    const glm::vec3 right = rot * glm::vec3(1, 0, 0);
+    // Air drag and rolling resistance along the car's heading.
+    if (speed > 0.05f) {
+      const float resist = tuning.air_drag * v * v + tuning.rolling_resistance * tuning.mass * gravity;
+      rb.add_force(-fwd * (v > 0.0f ? resist : -resist));
+    }
+    rb.add_force(-up * tuning.downforce * v * v);
+    // An arcade stabiliser: rolls the body back toward level and damps the roll rate.
+    if (tuning.anti_roll > 0.0f && up.y > 0.2f) {
+      const float roll = -right.y;
+      const float roll_rate = glm::dot(rb.angular_velocity(), fwd);
+      const float gain = tuning.anti_roll * tuning.mass;
+      rb.add_torque(fwd * (roll * gain * 12.0f - roll_rate * gain * 1.5f));
+    }
+    // On its roof or side and nearly still: report it, or put it back on its wheels.
+    if (up.y < 0.3f && rb.velocity().length() < 2.0f) {
+      upside_down_time_ += dt;
+      if (upside_down_time_ >= upside_down_seconds) {
+        upside_down_time_ = 0.0f;
+        if (on_upside_down) {
+          on_upside_down(*this);
+        } else {
+          recover();
+        }
+      }
+    } else {
+      upside_down_time_ = 0.0f;
+    }
+  }
+
+  // A gear read-out for sound and the HUD: even slices of the speed range.
+  const int gears = std::max(1, tuning.gears);
+  const float slice = std::max(1.0f, tuning.max_speed_kmh / static_cast<float>(gears));
+  if (reversing) {
+    gear = 0;
+    rpm = 900.0f + 4000.0f * std::min(1.0f, speed * 3.6f / std::max(1.0f, tuning.reverse_speed_kmh));
+  } else {
+    const float kmh = std::max(0.0f, speed_kmh);
+    gear = std::clamp(1 + static_cast<int>(kmh / slice), 1, gears);
+    const float in_gear = (kmh - static_cast<float>(gear - 1) * slice) / slice;
+    rpm = engine_running ? 900.0f + 5600.0f * std::clamp(in_gear, 0.0f, 1.0f) : 0.0f;
+  }
+}
+
+void VehicleController::update() {
+  if (!vehicle_ || !vehicle_->valid()) return;
+  const int n = std::min<int>(static_cast<int>(wheel_models.size()), vehicle_->wheel_count());
+  for (int i = 0; i < n; ++i) {
+    GameObject* w = wheel_models[static_cast<std::size_t>(i)].get_if();
+    if (!w) continue;
+    const WheelState s = vehicle_->wheel(i);
+    w->set_position(s.position);
+    w->set_rotation(s.orientation);
+  }
+}
+
+void VehicleController::StartEngine() {
+  if (engine_running || starting_) return;
+  starting_ = true;
+  if (engine_start_hook) engine_start_hook(*this);
+  if (on_engine_start) on_engine_start(*this);
+  if (!starting_) return;  // a hook switched the car off
+  start_routine(start_sequence());
+}
+
+Routine VehicleController::start_sequence() {
+  co_await wait_seconds(engine_start_delay);
+  starting_ = false;
+  engine_running = true;
+  log().info("engine running: " + object().name);
+  if (on_engine_running) on_engine_running(*this);
+}
+
+void VehicleController::StopEngine() {
+  engine_running = false;
+  starting_ = false;
+  stop_routines();
+}
+
+void VehicleController::recover() {
+  Rigidbody* rb = body();
+  if (!rb) return;
+  glm::vec3 pos = object().position();
+  glm::vec3 fwd = object().forward();
+  fwd.y = 0.0f;
+  if (glm::dot(fwd, fwd) < 1e-6f) fwd = glm::vec3(0, 0, 1);
+  fwd = glm::normalize(fwd);
+  // Stand it on whatever is below, a little above it.
+  PhysicsWorld& world = PhysicsWorld::of(engine());
+  auto hit = world.raycast(pos + glm::vec3(0, 3.0f, 0), glm::vec3(0, -1, 0), 20.0f);
+  for (int tries = 0; hit && hit->rigidbody == rb && tries < 4; ++tries)
+    hit = world.raycast(hit->point + glm::vec3(0, -0.05f, 0), glm::vec3(0, -1, 0), 20.0f);
+  if (hit && hit->rigidbody != rb) pos.y = hit->point.y + 0.2f;
+  const glm::quat rot = glm::angleAxis(std::atan2(fwd.x, fwd.z), glm::vec3(0, 1, 0));
+  rb->teleport(pos, rot);
+  steer_current_ = 0.0f;
+  upside_down_time_ = 0.0f;
+  log().info("car put back on its wheels: " + object().name);
+}
+
+}  // namespace rc
