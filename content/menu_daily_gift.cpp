@@ -27,7 +27,7 @@ void build_daily_gift(Engine& engine, GameObject& main_panel) {
     dailybonus& bonus = item.add<dailybonus>();
     bonus.day = &ui_text(engine, item, "Day", "", at({0.5f, 0.0f}, {0.0f, 6.0f}, {card.x, 34.0f}), 24.0f, palette::text,
                          TextAlign::center, true);
-    ui_image(engine, item, "Coin", at({0.5f, 0.0f}, {0.0f, 44.0f}, {46.0f, 46.0f}), palette::gold, ImageStyle::circle, "coin");
+    ui_image(engine, item, "Coin", at({0.5f, 0.0f}, {0.0f, 44.0f}, {46.0f, 46.0f}), palette::text, ImageStyle::sprite, "coin");
     bonus.giftinfo = &ui_text(engine, item, "Gift", "", at({0.5f, 0.0f}, {0.0f, 94.0f}, {card.x, 30.0f}), 22.0f,
                               palette::gold, TextAlign::center, true);
     Image& done = ui_image(engine, item, "Collected", fill(), {0.08f, 0.45f, 0.20f, 0.88f});

@@ -86,7 +86,7 @@ GameObject& build_garage_panel(Engine& engine, GameObject& canvas, gui& menu) {
   menu.Lock = &lock.object();
   auto price = [&](const std::string& name, int amount) -> GameObject& {
     Image& tag = ui_image(engine, panel, name, at({0.5f, 1.0f}, {-30.0f, -132.0f}, {240.0f, 56.0f}), {0.0f, 0.0f, 0.0f, 0.6f});
-    ui_image(engine, tag.object(), "Coin", at({0.0f, 0.5f}, {14.0f, 0.0f}, {38.0f, 38.0f}), palette::gold, ImageStyle::circle,
+    ui_image(engine, tag.object(), "Coin", at({0.0f, 0.5f}, {14.0f, 0.0f}, {38.0f, 38.0f}), palette::text, ImageStyle::sprite,
              "coin");
     ui_text(engine, tag.object(), "Price", std::to_string(amount), at({1.0f, 0.5f}, {-16.0f, 0.0f}, {170.0f, 50.0f}), 36.0f,
             palette::gold, TextAlign::center, true);

@@ -89,9 +89,9 @@ void build_mode_and_level_panels(Engine& engine, GameObject& canvas, gui& menu) 
     glm::vec4 color;
   };
   const ModeCard cards[] = {
-      {"Career", "RESCUE MISSIONS", "10 missions: ambulance, fire, bus, police", "siren", "SelectCareer", -250.0f,
+      {"Career", "RESCUE MISSIONS", "10 missions: ambulance, fire, bus, police", "flag", "SelectCareer", -250.0f,
        palette::danger},
-      {"Parking", "PARKING", "40 levels: find the bay, grab the stars", "parking", "SelectParking", 250.0f,
+      {"Parking", "PARKING", "40 levels: find the bay, grab the stars", "car", "SelectParking", 250.0f,
        palette::neutral},
   };
   for (const ModeCard& c : cards) {
@@ -143,7 +143,7 @@ void build_loading_panel(Engine& engine, GameObject& canvas, gui& menu) {
   Text& percent = ui_text(engine, panel, "Percent", "0%", centered({0.0f, 80.0f}, {300.0f, 56.0f}), 44.0f,
                           palette::gold, TextAlign::center, true);
   Image& needle = ui_image(engine, panel, "Gauge", centered({0.0f, -230.0f}, {90.0f, 90.0f}), palette::text,
-                           ImageStyle::sprite, "spinner");
+                           ImageStyle::sprite, "steering_wheel");
   // A slow gauge: it ends its turn about as the bar reaches the level.
   needle.object().add<NextLoading1>().rotateSpeed = 46.0f;
   ui_text(engine, panel, "Tip", "Tip: brake early and keep off the kerbs - every scrape counts.",
@@ -164,7 +164,7 @@ void build_menu_dialogs(Engine& engine, GameObject& canvas, gui& menu) {
     GameObject& c = card.object();
     ui_text(engine, c, "Title", "FREE CASH", at({0.5f, 0.0f}, {0.0f, 28.0f}, {560.0f, 60.0f}), 48.0f, palette::gold,
             TextAlign::center, true);
-    ui_image(engine, c, "Coin", at({0.5f, 0.0f}, {0.0f, 100.0f}, {90.0f, 90.0f}), palette::gold, ImageStyle::circle,
+    ui_image(engine, c, "Coin", at({0.5f, 0.0f}, {0.0f, 100.0f}, {90.0f, 90.0f}), palette::text, ImageStyle::sprite,
              "coin");
     ui_text(engine, c, "Body", "Watch a short video and get 200 cash!", at({0.5f, 0.0f}, {0.0f, 204.0f}, {560.0f, 40.0f}),
             28.0f, palette::text);

@@ -113,8 +113,8 @@ Toggle& ui_toggle(Engine& engine, GameObject& parent, const std::string& name, c
 Text& ui_cash_badge(Engine& engine, GameObject& parent, const std::string& name, RectLayout layout) {
   Image& badge = ui_image(engine, parent, name, layout, {0.0f, 0.0f, 0.0f, 0.45f}, ImageStyle::rounded);
   badge.corner = 24.0f;
-  ui_image(engine, badge.object(), "Coin", at({0.0f, 0.5f}, {10.0f, 0.0f}, {40.0f, 40.0f}), palette::gold,
-           ImageStyle::circle, "coin");
+  ui_image(engine, badge.object(), "Coin", at({0.0f, 0.5f}, {10.0f, 0.0f}, {40.0f, 40.0f}), palette::text,
+           ImageStyle::sprite, "coin");
   return ui_text(engine, badge.object(), "Amount", "0", {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {24.0f, 0.0f}, {-60.0f, 0.0f}},
                  30.0f, palette::gold, TextAlign::right, true);
 }

@@ -20,15 +20,16 @@ namespace rc {
 
 namespace {
 
-// Stands in for the mission manager: applies the saved volumes, says which level was asked
-// for, and goes home.
-class TestDrive : public Script<TestDrive> {
+// Stands in for the mission manager, under its name and with its way home, so scripts written
+// against the menu's chain keep working when the missions land: applies the saved volumes,
+// says which level was asked for, and goes home.
+class MissionStandIn : public Script<MissionStandIn> {
  public:
   int level = 0;
   Ref<AudioSource> music;
 
   static TypeInfo reflect() {
-    return TypeBuilder<TestDrive>("TestDrive").field("level", &TestDrive::level).op("home", &TestDrive::home);
+    return TypeBuilder<MissionStandIn>("GameManager").field("level", &MissionStandIn::level).op("home", &MissionStandIn::home);
   }
   void on_start() override {
     engine().time().set_scale(1.0f);
@@ -97,7 +98,7 @@ void build_mission_scene(Engine& engine) {
   build_town(engine);
 
   GameObject& manager = engine.create("GameManager");
-  TestDrive& drive = manager.add<TestDrive>();
+  MissionStandIn& drive = manager.add<MissionStandIn>();
   AudioSource& music = manager.add<AudioSource>();
   music.clip = {"music", 30.0f};
   music.loop = true;

@@ -14,14 +14,20 @@ class ParkingStandIn : public Script<ParkingStandIn> {
  public:
   int level = 0;
   static TypeInfo reflect() {
-    return TypeBuilder<ParkingStandIn>("ParkingStandIn").field("level", &ParkingStandIn::level).op("home", &ParkingStandIn::home);
+    // The parking manager's names, so scripts walking the chain outlive this stand-in.
+    return TypeBuilder<ParkingStandIn>("Gamemanager")
+        .field("level", &ParkingStandIn::level)
+        .op("clickHome", &ParkingStandIn::clickHome);
   }
   void on_start() override {
     engine().time().set_scale(1.0f);
     level = engine().prefs().get_int(key::Parking);
     log().info("parking scene started: level " + std::to_string(level));
   }
-  void home() { engine().scenes().load("MainMenu"); }
+  void clickHome() {
+    engine().time().set_scale(1.0f);
+    engine().scenes().load("MainMenu");
+  }
 };
 
 }  // namespace
@@ -44,7 +50,7 @@ void build_parking_scene(Engine& engine) {
   GameObject& canvas = ui_canvas(engine, "Canvas", 0);
   ui_text(engine, canvas, "Title", "Parking", at({0.5f, 0.0f}, {0.0f, 40.0f}, {600.0f, 60.0f}), 48.0f, palette::text,
           TextAlign::center, true);
-  ui_button(engine, canvas, "Home", "HOME", at({0.0f, 0.0f}, {24.0f, 24.0f}, {180.0f, 70.0f}), stand_in, "home", {},
+  ui_button(engine, canvas, "Home", "HOME", at({0.0f, 0.0f}, {24.0f, 24.0f}, {180.0f, 70.0f}), stand_in, "clickHome", {},
             palette::back);
 }
 

@@ -56,7 +56,7 @@ void build_splash_scene(Engine& engine) {
   GameObject& canvas = ui_canvas(engine, "SplashCanvas", 0);
   GameObject& screen = ui_group(engine, canvas, "Screen");
   ui_image(engine, screen, "Shade", fill(), {0.0f, 0.0f, 0.0f, 0.35f}, ImageStyle::flat);
-  ui_image(engine, screen, "Logo", at({0.5f, 0.0f}, {0.0f, 70.0f}, {180.0f, 180.0f}), palette::gold, ImageStyle::circle,
+  ui_image(engine, screen, "Logo", at({0.5f, 0.0f}, {0.0f, 70.0f}, {180.0f, 180.0f}), palette::text, ImageStyle::sprite,
            "logo");
   ui_text(engine, screen, "Title", "ROADCALL", at({0.5f, 0.0f}, {0.0f, 260.0f}, {800.0f, 90.0f}), 84.0f, palette::text,
           TextAlign::center, true);
@@ -71,7 +71,7 @@ void build_splash_scene(Engine& engine) {
   fillbar.fill_method = FillMethod::horizontal;
   fillbar.set_fill_amount(0.3f);
   Image& wheel = ui_image(engine, bar, "Spinner", at({1.0f, 1.0f}, {70.0f, -5.0f}, {50.0f, 50.0f}), palette::text,
-                          ImageStyle::circle, "spinner");
+                          ImageStyle::circle, "steering_wheel");
   wheel.object().add<Splash>();
 
   // The privacy panel, over everything until it is accepted.
