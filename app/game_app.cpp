@@ -27,7 +27,7 @@ bool has_display() {
   return (x && *x) || (w && *w);
 }
 
-bool script_takes_screenshots(const Script& script) {
+bool script_takes_screenshots(const Scenario& script) {
   for (const auto& l : script.lines)
     if (l.words[0] == "screenshot") return true;
   return false;
@@ -43,7 +43,7 @@ int run_game(const Options& options) {
   }
 
   const CommandRegistry registry = make_command_registry();
-  Script script;
+  Scenario script;
   std::string script_path = options.script;
   if (options.autoplay && script_path.empty()) script_path = autoplay_script_path();
   if (!script_path.empty()) {

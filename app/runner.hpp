@@ -9,7 +9,7 @@ namespace rc {
 
 class ScriptRunner {
  public:
-  ScriptRunner(Script script, const CommandRegistry& registry) : script_(std::move(script)), registry_(&registry) {}
+  ScriptRunner(Scenario script, const CommandRegistry& registry) : script_(std::move(script)), registry_(&registry) {}
 
   // Runs commands until one needs frames (running), the script ends (done) or one fails.
   StepState before_frame(RunContext& context);
@@ -18,7 +18,7 @@ class ScriptRunner {
   bool finished() const { return finished_; }
 
  private:
-  Script script_;
+  Scenario script_;
   const CommandRegistry* registry_;
   std::size_t next_ = 0;
   Step current_;

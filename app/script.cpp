@@ -43,11 +43,11 @@ bool split_words(const std::string& line, std::vector<std::string>& words, std::
 }
 
 bool parse_script_text(const std::string& text, const std::string& name, const CommandRegistry& registry,
-                       Script& out, std::vector<std::string>& errors) {
+                       Scenario& out, std::vector<std::string>& errors) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
-  Script script;
+  Scenario script;
   while (std::getline(in, line)) {
     ++number;
     ScriptLine sl{name, number, {}};
@@ -85,7 +85,7 @@ bool parse_script_text(const std::string& text, const std::string& name, const C
   return true;
 }
 
-bool read_script(const std::string& path, const CommandRegistry& registry, Script& out,
+bool read_script(const std::string& path, const CommandRegistry& registry, Scenario& out,
                  std::vector<std::string>& errors) {
   std::ifstream in(path);
   if (!in) {

@@ -8,7 +8,7 @@
 
 namespace rc {
 
-struct Script {
+struct Scenario {
   std::vector<ScriptLine> lines;
 };
 
@@ -17,9 +17,9 @@ bool split_words(const std::string& line, std::vector<std::string>& words, std::
 
 // Reads and checks a script. On failure, errors holds "FILE:LINE: ..." texts and the result is
 // empty.
-bool read_script(const std::string& path, const CommandRegistry& registry, Script& out,
+bool read_script(const std::string& path, const CommandRegistry& registry, Scenario& out,
                  std::vector<std::string>& errors);
 bool parse_script_text(const std::string& text, const std::string& name, const CommandRegistry& registry,
-                       Script& out, std::vector<std::string>& errors);
+                       Scenario& out, std::vector<std::string>& errors);
 
 }  // namespace rc

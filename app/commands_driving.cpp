@@ -1,0 +1,116 @@
+// Driving commands for scripts: keys as the keyboard gives them, a timed hold, and a warp of the
+// player car onto an object.
+#include <cmath>
+
+#include "app/commands.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "packages/vehicle/chase_camera.hpp"
+
+namespace rc {
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr const char* driving_keys = "accelerate, brake, left, right, handbrake, horn";
+
+std::optional<Action> driving_action(const std::string& name) {
+  Action a{};
+  if (!parse_action(name, a)) return std::nullopt;
+  switch (a) {
+    case Action::accelerate:
+    case Action::brake:
+    case Action::left:
+    case Action::right:
+    case Action::handbrake:
+    case Action::horn: return a;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::string> check_key(const std::string& name) {
+  if (!driving_action(name)) return "unknown key '" + name + "' (keys: " + driving_keys + ")";
+  return std::nullopt;
+}
+
+// A tag first (the first active one in hierarchy order), then an object name or path.
+GameObject* find_place(Engine& engine, const std::string& what) {
+  if (what.find('/') == std::string::npos)
+    if (GameObject* g = engine.find_with_tag(what)) return g;
+  return engine.find(what);
+}
+
+void warp(Engine& engine, GameObject& player, GameObject& place) {
+  const glm::vec3 pos = place.position();
+  const glm::quat rot = place.rotation();
+  if (auto* rb = player.get<Rigidbody>()) {
+    rb->teleport(pos, rot);
+  } else {
+    player.set_position(pos);
+    player.set_rotation(rot);
+  }
+  for (ChaseCamera* cam : engine.components<ChaseCamera>())
+    if (cam->target.get_if() == &player) cam->snap();
+}
+
+}  // namespace
+
+void register_driving_commands(CommandRegistry& registry) {
+  registry.add("key", {2, 2, "key accelerate|brake|left|right|handbrake|horn down|up",
+                       [](const Args& a) -> std::optional<std::string> {
+                         if (auto bad = check_key(a[0])) return bad;
+                         if (a[1] != "down" && a[1] != "up") return "expected down or up, got '" + a[1] + "'";
+                         return std::nullopt;
+                       },
+                       [](const Args& a) -> Step {
+                         const Action action = *driving_action(a[0]);
+                         const bool down = a[1] == "down";
+                         return [action, down](RunContext& ctx) {
+                           ctx.engine.input().set(action, down);
+                           return StepResult::ok();
+                         };
+                       }});
+
+  registry.add("hold", {2, 2, "hold KEY SECONDS",
+                        [](const Args& a) -> std::optional<std::string> {
+                          if (auto bad = check_key(a[0])) return bad;
+                          double s = 0.0;
+                          if (!parse_number(a[1], s) || s < 0.0) return "bad number of seconds for hold: '" + a[1] + "'";
+                          return std::nullopt;
+                        },
+                        [](const Args& a) -> Step {
+                          const Action action = *driving_action(a[0]);
+                          double seconds = 0.0;
+                          parse_number(a[1], seconds);
+                          double release_at = -1.0;
+                          // Held for exactly `seconds` of unscaled frames, then let go.
+                          return [action, seconds, release_at](RunContext& ctx) mutable {
+                            const double now = ctx.engine.time().unscaled_time();
+                            if (release_at < 0.0) {
+                              release_at = now + seconds;
+                              ctx.engine.input().set(action, true);
+                            }
+                            if (now >= release_at - 1e-9) {
+                              ctx.engine.input().set(action, false);
+                              return StepResult::ok();
+                            }
+                            return StepResult::wait();
+                          };
+                        }});
+
+  registry.add("warp-player", {1, 1, "warp-player TAG|OBJECT/PATH", nullptr, [](const Args& a) -> Step {
+                                 const std::string where = a[0];
+                                 return [where](RunContext& ctx) {
+                                   GameObject* player = ctx.engine.find_with_tag("Player");
+                                   if (!player) return StepResult::fail("expected an active object tagged Player, got none");
+                                   GameObject* place = find_place(ctx.engine, where);
+                                   if (!place) return StepResult::fail("expected an active object or tag '" + where + "', got none");
+                                   if (place == player) return StepResult::fail("expected a place other than the player, got the player");
+                                   warp(ctx.engine, *player, *place);
+                                   return StepResult::ok();
+                                 };
+                               }});
+}
+
+}  // namespace rc

@@ -1,0 +1,33 @@
+#pragma once
+// The frontend as the app sees it: a window with a GL context, input devices and the audio
+// device; it feeds the engine's input model and draws and plays the engine's model.
+#include <memory>
+#include <string>
+
+namespace rc {
+
+class Engine;
+
+struct FrontendOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = false;
+  bool audio = true;  // off for headless runs that only render screenshots
+};
+
+class Frontend {
+ public:
+  // nullptr and a reason when no window or GL 3.3 context can be had; a missing audio device
+  // or font is not a reason (the game goes on silently or without text).
+  static std::unique_ptr<Frontend> create(Engine& engine, const FrontendOptions& options, std::string& error);
+  virtual ~Frontend() = default;
+  // Pumps window, keyboard, mouse, touch and gamepad events into the engine; false once closed.
+  virtual bool poll() = 0;
+  // Draws every camera, the meshes, particles and UI, and mixes the frame's audio.
+  virtual void render() = 0;
+  // Exactly what is on screen, as PNG.
+  virtual bool screenshot(const std::string& png_path, std::string& error) = 0;
+};
+
+}  // namespace rc
