@@ -16,11 +16,13 @@ namespace rc::adnet {
 
 class AdNetworks : public EngineSystem {
  public:
-  explicit AdNetworks(Engine& engine) : screen_(engine), primary_(engine, screen_), second_(engine, screen_) {}
+  explicit AdNetworks(Engine& engine)
+      : screen_(engine), primary_(engine, screen_, journal_), second_(engine, screen_, journal_) {}
 
   AdScreen& screen() { return screen_; }
   PrimaryNetwork& primary() { return primary_; }
   SecondNetwork& second() { return second_; }
+  const CallJournal& journal() const { return journal_; }
 
   // The behaviour of one format of one network (the second has only interstitial and rewarded).
   FormatBehaviour& behaviour(NetworkId network, AdFormat format) {
@@ -30,6 +32,7 @@ class AdNetworks : public EngineSystem {
   void frame_begin(float unscaled_dt) override;
 
  private:
+  CallJournal journal_;  // first: the networks write to it
   AdScreen screen_;
   PrimaryNetwork primary_;
   SecondNetwork second_;

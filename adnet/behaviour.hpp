@@ -2,7 +2,9 @@
 // What a simulated ad network does with each format: fill, not fill or fail a load, fail a
 // show, and how long a load takes. Scripts and tests set it; the defaults fill after 0.3 s.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rc::adnet {
 
@@ -15,6 +17,10 @@ enum class AdPosition { top, bottom, top_left, top_right, bottom_left, bottom_ri
 constexpr double default_latency = 0.3;
 // Seconds a rewarded ad plays before its reward is earned.
 constexpr double default_rewarded_length = 5.0;
+
+// Every call the game makes into the networks, in order, one line each ("load interstitial
+// UNIT", "show Rewarded_Android", ...): how tests see the order of the start-up sequence.
+using CallJournal = std::vector<std::string>;
 
 struct FormatBehaviour {
   LoadOutcome load = LoadOutcome::fill;

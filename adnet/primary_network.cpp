@@ -7,14 +7,15 @@
 
 namespace rc::adnet {
 
-PrimaryNetwork::PrimaryNetwork(Engine& engine, AdScreen& screen)
-    : engine_(&engine), screen_(&screen), loop_(engine), consent_(*this) {}
+PrimaryNetwork::PrimaryNetwork(Engine& engine, AdScreen& screen, CallJournal& journal)
+    : engine_(&engine), screen_(&screen), journal_(&journal), loop_(engine), consent_(*this) {}
 
 bool PrimaryNetwork::online() const { return engine_->app().reachability() != Reachability::not_reachable; }
 
 void PrimaryNetwork::post(std::function<void()> fn) { engine_->main_thread().post(std::move(fn)); }
 
 void PrimaryNetwork::initialize(std::function<void(const InitializationStatus&)> on_complete) {
+  note("initialize primary");
   if (initialized_ || initializing_) {
     // Starting again only reports the state it is in, as a second start of a phone SDK does.
     if (initialized_ && on_complete) post([on_complete] { on_complete(InitializationStatus{}); });
@@ -46,6 +47,7 @@ std::optional<AdError> PrimaryNetwork::outcome(AdFormat format, const std::strin
 
 void PrimaryNetwork::queue_load(AdFormat format, std::string unit, std::function<void(std::optional<AdError>)> complete) {
   ++requests_[static_cast<std::size_t>(format)];
+  note("load " + std::string(name_of(format)) + " " + unit);
   const bool offline_at_request = !online();
   loop_.after(behaviour(format).latency,
               [this, format, unit = std::move(unit), offline_at_request, complete = std::move(complete)]() -> std::function<void()> {
@@ -85,6 +87,7 @@ void PrimaryNetwork::load_app_open(std::string unit, ScreenOrientation orientati
 }
 
 std::shared_ptr<BannerView> PrimaryNetwork::create_banner(std::string unit, AdSize size, AdPosition position) {
+  note("create banner " + std::to_string(size.width) + "x" + std::to_string(size.height));
   return std::make_shared<BannerView>(*this, std::move(unit), size, position);
 }
 
@@ -155,6 +158,7 @@ void FullScreenAdBase::destroy() {
 
 void FullScreenAdBase::present(std::function<void(const Reward&)> on_reward) {
   PrimaryNetwork& net = *network_;
+  net.note("show " + std::string(name_of(format_)));
   std::weak_ptr<FullScreenAdBase> weak = weak_from_this();
   auto fail = [&net, weak](AdError error) {
     net.post([weak, error] {

@@ -239,7 +239,7 @@ class ConsentModule {
 
 class PrimaryNetwork {
  public:
-  PrimaryNetwork(Engine& engine, AdScreen& screen);
+  PrimaryNetwork(Engine& engine, AdScreen& screen, CallJournal& journal);
   PrimaryNetwork(const PrimaryNetwork&) = delete;
   PrimaryNetwork& operator=(const PrimaryNetwork&) = delete;
 
@@ -273,6 +273,7 @@ class PrimaryNetwork {
   bool online() const;
   // Runs fn on the main thread at the start of the next frame.
   void post(std::function<void()> fn);
+  void note(std::string call) { journal_->push_back(std::move(call)); }
 
  private:
   template <class Ad, class Make>
@@ -285,6 +286,7 @@ class PrimaryNetwork {
 
   Engine* engine_;
   AdScreen* screen_;
+  CallJournal* journal_;
   NetworkLoop loop_;
   ConsentModule consent_;
   std::array<FormatBehaviour, 4> behaviour_{};

@@ -7,7 +7,8 @@
 
 namespace rc::adnet {
 
-SecondNetwork::SecondNetwork(Engine& engine, AdScreen& screen) : engine_(&engine), screen_(&screen), loop_(engine) {
+SecondNetwork::SecondNetwork(Engine& engine, AdScreen& screen, CallJournal& journal)
+    : engine_(&engine), screen_(&screen), journal_(&journal), loop_(engine) {
   placements_[interstitial_placement] = {AdFormat::interstitial};
   placements_[rewarded_placement] = {AdFormat::rewarded};
 }
@@ -33,6 +34,7 @@ int SecondNetwork::load_requests(const std::string& name) const {
 
 void SecondNetwork::initialize(const std::string& game_id, bool test_mode, InitializationListener& listener, LifeWatch alive) {
   ++initialize_calls_;
+  journal_->push_back("initialize second " + game_id + (test_mode ? " test" : " live"));
   InitializationListener* target = &listener;
   if (!supported) {
     post([target, alive] {
@@ -64,6 +66,7 @@ void SecondNetwork::initialize(const std::string& game_id, bool test_mode, Initi
 }
 
 void SecondNetwork::load(const std::string& name, LoadListener& listener, LifeWatch alive) {
+  journal_->push_back("load " + name);
   LoadListener* target = &listener;
   Placement* p = placement(name);
   if (p) ++p->requests;
@@ -90,6 +93,7 @@ void SecondNetwork::load(const std::string& name, LoadListener& listener, LifeWa
 }
 
 void SecondNetwork::show(const std::string& name, ShowListener& listener, LifeWatch alive) {
+  journal_->push_back("show " + name);
   ShowListener* target = &listener;
   auto fail = [this, target, alive, name](ShowError error, std::string message) {
     post([target, alive, name, error, message] {

@@ -25,7 +25,7 @@ inline constexpr const char* test_game_id = "1000001";
 
 class SecondNetwork {
  public:
-  SecondNetwork(Engine& engine, AdScreen& screen);
+  SecondNetwork(Engine& engine, AdScreen& screen, CallJournal& journal);
   SecondNetwork(const SecondNetwork&) = delete;
   SecondNetwork& operator=(const SecondNetwork&) = delete;
 
@@ -64,6 +64,7 @@ class SecondNetwork {
 
   Engine* engine_;
   AdScreen* screen_;
+  CallJournal* journal_;
   NetworkLoop loop_;
   FormatBehaviour behaviour_[2];
   std::map<std::string, Placement> placements_;

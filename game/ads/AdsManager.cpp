@@ -491,6 +491,10 @@ void AdsManager::openappsettrue(bool bl) { OpenAppPause = bl; }
 
 void AdsManager::on_app_pause(bool paused) {
   if (duplicate_ || paused) return;
+  // A return while a full-screen ad is still up lands on that ad, as on a phone: the game comes
+  // back only when it closes, and that return is the one the flag is kept for.
+  auto* nets = engine().system<adnet::AdNetworks>();
+  if (nets && !nets->screen().empty()) return;
   if (OpenAppPause) {
     OpenAppPause = false;
     return;
