@@ -719,6 +719,9 @@ void PhysicsWorld::Impl::pre_step() {
       go.set_rotation(p.last_rotation);
       continue;
     }
+    p.pre_linear = to_glm(body->getLinearVelocity());
+    p.pre_angular = to_glm(body->getAngularVelocity());
+    p.pre_com = to_glm(body->getCenterOfMassPosition());
     if (p.rb->is_kinematic()) {
       if (moved(p, pos, rot)) {
         p.motion->setWorldTransform(pose(pos, rot) * p.offset);
@@ -848,14 +851,13 @@ EventSide PhysicsWorld::Impl::side_of(Collider& c) const {
   return s;
 }
 
-namespace {
-glm::vec3 body_velocity(const Rigidbody* rb, const glm::vec3& at) {
-  if (!rb || !rb->in_world()) return glm::vec3(0.0f);
-  return rb->point_velocity(at);
-}
-}  // namespace
-
 void PhysicsWorld::Impl::collect_pairs() {
+  auto body_velocity = [](const Rigidbody* rb, const glm::vec3& at, bool before_step) {
+    if (!rb || !rb->handle_) return glm::vec3(0.0f);
+    const Proxy* p = static_cast<const Proxy*>(rb->handle_);
+    if (!before_step) return rb->point_velocity(at);
+    return p->pre_linear + glm::cross(p->pre_angular, at - p->pre_com);
+  };
   scratch.clear();
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -915,7 +917,10 @@ void PhysicsWorld::Impl::collect_pairs() {
     e.point = pr.point;
     e.normal = pr.normal;
     e.impulse = pr.impulse;
-    if (!pr.trigger) e.relative_velocity = body_velocity(e.b.rb, pr.point) - body_velocity(e.a.rb, pr.point);
+    if (!pr.trigger) {
+      const bool before = kind == PhysicsEvent::Kind::enter;
+      e.relative_velocity = body_velocity(e.b.rb, pr.point, before) - body_velocity(e.a.rb, pr.point, before);
+    }
     events.push_back(std::move(e));
   };
 

@@ -62,6 +62,11 @@ struct Proxy {
   std::uint32_t applied_constraints = 0xffffffffu;
   bool applied_kinematic = false;
   bool fell_out = false;
+  // Velocities before the last step: an enter reports how fast things closed, not the rest
+  // the solver left them at.
+  glm::vec3 pre_linear{0.0f};
+  glm::vec3 pre_angular{0.0f};
+  glm::vec3 pre_com{0.0f};
   bool reported_bad_mass = false;
   std::vector<RaycastVehicle*> vehicles;
 };
