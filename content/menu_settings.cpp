@@ -66,8 +66,7 @@ GameObject& build_settings_panel(Engine& engine, GameObject& canvas, gui& menu) 
     };
     menu.*(qualities[k].field) = &t;
   }
-  // The engine starts on its high level; the menu's start sets the stored choice.
-  menu.gualityhigh->set_on_without_notify(true);
+  // All start off: the menu's start switches on the stored choice, which applies it.
 
   // Steering style: the mark under the chosen one. Arrows is what the driving controls use
   // until a style is chosen, so its mark shows first.

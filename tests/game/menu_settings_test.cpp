@@ -161,8 +161,8 @@ TEST_P(Quality, TheStoredChoiceSetsTheTogglesAndTheEnginesLevel) {
 INSTANTIATE_TEST_SUITE_P(Stored, Quality,
                          ::testing::Values(QualityCase{0, true, false, false, 0}, QualityCase{1, false, true, false, 1},
                                            QualityCase{2, false, false, true, 2},
-                                           QualityCase{7, false, false, true, -1},
-                                           QualityCase{-1, false, false, true, -1}));
+                                           QualityCase{7, false, false, false, -1},
+                                           QualityCase{-1, false, false, false, -1}));
 
 TEST(Quality, EachOperationWritesItsChoiceAndSwitchesTheLevel) {
   Settings f;
