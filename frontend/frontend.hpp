@@ -7,6 +7,7 @@
 namespace rc {
 
 class Engine;
+struct RenderStats;
 
 struct FrontendOptions {
   int width = 1280;
@@ -14,6 +15,10 @@ struct FrontendOptions {
   bool fullscreen = false;
   bool vsync = false;
   bool audio = true;  // off for headless runs that only render screenshots
+  // Where DejaVuSans.ttf and DejaVuSans-Bold.ttf live (Debian's fonts-dejavu-core).
+  std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+  // Where F12 writes screenshots; empty: the data dir (beside the prefs file), else the cwd.
+  std::string screenshot_dir;
 };
 
 class Frontend {
@@ -23,11 +28,22 @@ class Frontend {
   static std::unique_ptr<Frontend> create(Engine& engine, const FrontendOptions& options, std::string& error);
   virtual ~Frontend() = default;
   // Pumps window, keyboard, mouse, touch and gamepad events into the engine; false once closed.
+  // F11 toggles fullscreen, F12 writes a screenshot, F1 the debug overlay.
   virtual bool poll() = 0;
   // Draws every camera, the meshes, particles and UI, and mixes the frame's audio.
   virtual void render() = 0;
   // Exactly what is on screen, as PNG.
   virtual bool screenshot(const std::string& png_path, std::string& error) = 0;
+
+  // For the benchmarks, the overlay and tests.
+  virtual double render_cpu_ms() const { return 0.0; }  // last render(), the buffer swap not included
+  virtual const RenderStats* render_stats() const { return nullptr; }
+  virtual bool audio_open() const { return false; }
+  virtual bool text_available() const { return false; }
+  virtual void set_overlay(bool) {}
+  virtual int width() const { return 0; }  // drawable pixels
+  virtual int height() const { return 0; }
+  virtual void resize(int /*width*/, int /*height*/) {}
 };
 
 }  // namespace rc

@@ -1,0 +1,521 @@
+#include "frontend/ui_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_precision.hpp>
+
+#include "engine/engine.hpp"
+#include "frontend/snapshot.hpp"
+
+namespace rc {
+
+namespace {
+
+const char* ui_vs = R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+layout(location = 3) in vec2 a_half;
+layout(location = 4) in vec4 a_color;
+layout(location = 5) in vec4 a_shape;
+layout(location = 6) in float a_fill;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec2 v_local;
+flat out vec2 v_half;
+out vec4 v_color;
+flat out vec4 v_shape;
+flat out float v_fill;
+void main() {
+  v_uv = a_uv;
+  v_local = a_local;
+  v_half = a_half;
+  v_color = a_color;
+  v_shape = a_shape;
+  v_fill = a_fill;
+  gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* ui_fs = R"(
+in vec2 v_uv;
+in vec2 v_local;
+flat in vec2 v_half;
+in vec4 v_color;
+flat in vec4 v_shape;  // corner radius, softness, mode, fill method
+flat in float v_fill;
+uniform sampler2D u_font;
+uniform sampler2D u_sprites;
+uniform sampler2D u_image;
+out vec4 frag;
+float sd_round_box(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  int fm = int(v_shape.w + 0.5);
+  if (fm != 0) {
+    vec2 t = v_local / max(v_half, vec2(1e-3)) * 0.5 + 0.5;
+    if (fm == 1 && t.x > v_fill) discard;
+    if (fm == 2 && 1.0 - t.y > v_fill) discard;
+    if (fm == 3) {
+      // Clockwise from twelve o'clock.
+      float a = atan(v_local.x, -v_local.y);
+      if (a < 0.0) a += 6.2831853;
+      if (a / 6.2831853 > v_fill) discard;
+    }
+  }
+  int mode = int(v_shape.z + 0.5);
+  vec4 c = v_color;
+  if (mode == 0) {
+    float d = sd_round_box(v_local, v_half, v_shape.x);
+    float s = max(v_shape.y, 0.6);
+    float a = 1.0 - smoothstep(-s, s, d);
+    frag = vec4(c.rgb, 1.0) * c.a * a;
+  } else if (mode == 1) {
+    frag = texture(u_sprites, v_uv) * vec4(c.rgb, 1.0) * c.a;
+  } else if (mode == 2) {
+    float dist = texture(u_font, v_uv).r;
+    float w = max(fwidth(dist) * 0.7, 1e-4) + v_shape.y;
+    float a = smoothstep(0.5 - w, 0.5 + w, dist);
+    frag = vec4(c.rgb, 1.0) * c.a * a;
+  } else {
+    vec4 t = texture(u_image, v_uv);
+    float d = sd_round_box(v_local, v_half, v_shape.x);
+    float a = 1.0 - smoothstep(-0.6, 0.6, d);
+    frag = vec4(t.rgb * c.rgb, 1.0) * c.a * a;
+  }
+}
+)";
+
+struct UiVertex {
+  glm::vec2 pos;
+  glm::vec2 uv;
+  glm::vec2 local;
+  glm::vec2 half;
+  glm::u8vec4 color;
+  glm::vec4 shape;
+  float fill;
+};
+
+glm::u8vec4 pack(glm::vec4 c) {
+  const glm::vec4 k = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f)) * 255.0f + 0.5f;
+  return {static_cast<std::uint8_t>(k.r), static_cast<std::uint8_t>(k.g), static_cast<std::uint8_t>(k.b), static_cast<std::uint8_t>(k.a)};
+}
+
+glm::vec4 lighten(glm::vec4 c, float by) { return {glm::mix(glm::vec3(c), glm::vec3(1.0f), by), c.a}; }
+glm::vec4 darken(glm::vec4 c, float by) { return {glm::vec3(c) * (1.0f - by), c.a}; }
+
+enum Mode { mode_shape = 0, mode_sprite = 1, mode_text = 2, mode_image = 3 };
+
+}  // namespace
+
+struct UiRenderer::Impl {
+  gl::Program prog;
+  GLint u_screen = -1;
+  gl::VertexArray vao;
+  gl::Buffer vbo;
+  std::size_t capacity = 0;
+  gl::Texture font_tex, sprite_tex;
+  std::vector<UiVertex> verts;
+  struct Batch {
+    std::size_t first;
+    std::size_t count;
+    GLuint image;
+  };
+  std::vector<Batch> batches;
+  int width = 1, height = 1;
+
+  void quad(Rect r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 top, glm::vec4 bottom, glm::vec4 shape, float fill, glm::vec2 half,
+            glm::vec2 centre, GLuint image = 0) {
+    if (batches.empty() || batches.back().image != image) batches.push_back({verts.size(), 0, image});
+    const glm::u8vec4 ct = pack(top), cb = pack(bottom);
+    const glm::vec2 p[4] = {{r.min.x, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y}, {r.min.x, r.max.y}};
+    const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) verts.push_back({p[i], uv[i], p[i] - centre, half, i < 2 ? ct : cb, shape, fill});
+    batches.back().count += 6;
+  }
+};
+
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
+UiRenderer::~UiRenderer() = default;
+
+bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
+  Impl& I = *impl_;
+  fonts_ = &fonts;
+  I.prog = gl::make_program(ui_vs, ui_fs, error);
+  if (!I.prog) return false;
+  I.u_screen = gl::uniform(I.prog, "u_screen");
+  glUseProgram(I.prog.id());
+  glUniform1i(gl::uniform(I.prog, "u_font"), 0);
+  glUniform1i(gl::uniform(I.prog, "u_sprites"), 1);
+  glUniform1i(gl::uniform(I.prog, "u_image"), 2);
+
+  I.vao = gl::make_vertex_array();
+  I.vbo = gl::make_buffer();
+  glBindVertexArray(I.vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, I.vbo.id());
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, local)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, half)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, fill)));
+  glBindVertexArray(0);
+
+  I.font_tex = gl::make_texture();
+  glBindTexture(GL_TEXTURE_2D, I.font_tex.id());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (fonts.loaded()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts.width, fonts.height, 0, GL_RED, GL_UNSIGNED_BYTE, fonts.pixels.data());
+  } else {
+    const std::uint8_t zero = 0;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &zero);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  sprites_ = build_sprite_atlas();
+  I.sprite_tex = gl::make_texture();
+  glBindTexture(GL_TEXTURE_2D, I.sprite_tex.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites_.width, sprites_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, sprites_.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 4);  // cells stay apart down to 8 px
+  return true;
+}
+
+void UiRenderer::begin(int width, int height) {
+  impl_->width = std::max(1, width);
+  impl_->height = std::max(1, height);
+  impl_->verts.clear();
+  impl_->batches.clear();
+  draw_calls_ = 0;
+}
+
+void UiRenderer::rect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float softness, Fill fill) {
+  const glm::vec2 half = r.size() * 0.5f;
+  if (half.x <= 0.0f || half.y <= 0.0f || (top.a <= 0.0f && bottom.a <= 0.0f)) return;
+  const float rad = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+  const float m = softness * 2.0f + 1.0f;  // room for the blur and the edge's smoothing
+  Rect q{r.min - glm::vec2(m), r.max + glm::vec2(m)};
+  impl_->quad(q, {0, 0}, {1, 1}, top, bottom, {rad, softness, mode_shape, static_cast<float>(fill.method)}, fill.amount, half,
+              r.center());
+}
+
+void UiRenderer::shadow(Rect r, float radius, float blur, float alpha) {
+  const glm::vec4 c(0.0f, 0.0f, 0.02f, alpha);
+  rect(r, c, c, radius + blur * 0.5f, blur);
+}
+
+void UiRenderer::sprite(Rect r, int index, glm::vec4 color, Fill fill) {
+  if (index < 0) return;
+  const glm::vec4 uv = sprites_.uv(index);
+  impl_->quad(r, {uv.x, uv.y}, {uv.z, uv.w}, color, color, {0, 0, mode_sprite, static_cast<float>(fill.method)}, fill.amount,
+              r.size() * 0.5f, r.center());
+}
+
+void UiRenderer::image(Rect r, unsigned texture, glm::vec4 color, float radius, Fill fill) {
+  const glm::vec2 half = r.size() * 0.5f;
+  // Render textures are stored bottom row first.
+  impl_->quad(r, {0, 1}, {1, 0}, color, color, {std::min(radius, std::min(half.x, half.y)), 0, mode_image, static_cast<float>(fill.method)},
+              fill.amount, half, r.center(), texture);
+}
+
+void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, TextAlign align, bool bold, bool shadow) {
+  if (!has_font() || str.empty() || px <= 0.5f || color.a <= 0.0f) return;
+  const Font& font = bold ? fonts_->bold : fonts_->regular;
+  const float k = px / Font::bake_size;
+  const std::vector<TextLine> lines = layout_text(font, str, px, r.size().x);
+  const float line_h = (font.ascent - font.descent + font.line_gap) * k;
+  const float total = line_h * static_cast<float>(lines.size()) - font.line_gap * k;
+  float baseline = r.center().y - total * 0.5f + font.ascent * k;
+  // Shadows first: a soft dark copy a little below, so white labels read on any background.
+  const int passes = shadow ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool is_shadow = shadow && pass == 0;
+    const glm::vec2 off = is_shadow ? glm::vec2(0.0f, std::max(1.0f, px * 0.07f)) : glm::vec2(0.0f);
+    const glm::vec4 c = is_shadow ? glm::vec4(0.0f, 0.0f, 0.05f, 0.45f * color.a) : color;
+    const float soft = is_shadow ? 0.12f : 0.0f;
+    float y = baseline;
+    for (const TextLine& line : lines) {
+      float x = align == TextAlign::left ? r.min.x : align == TextAlign::right ? r.max.x - line.width : r.center().x - line.width * 0.5f;
+      x = std::round(x);
+      for (std::size_t i = 0; i < line.codepoints.size(); ++i) {
+        const std::uint32_t cp = line.codepoints[i];
+        const Glyph* g = font.glyph(cp);
+        if (!g) continue;
+        if (g->has_bitmap) {
+          Rect q{glm::vec2(x + g->x0 * k, y + g->y0 * k) + off, glm::vec2(x + g->x1 * k, y + g->y1 * k) + off};
+          impl_->quad(q, {g->u0, g->v0}, {g->u1, g->v1}, c, c, {0, soft, mode_text, 0}, 1.0f, q.size() * 0.5f, q.center());
+        }
+        x += g->advance * k;
+        if (i + 1 < line.codepoints.size()) x += font.kerning(cp, line.codepoints[i + 1]) * k;
+      }
+      y += line_h;
+    }
+  }
+}
+
+void UiRenderer::flush() {
+  Impl& I = *impl_;
+  if (I.verts.empty()) return;
+  glViewport(0, 0, I.width, I.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied throughout
+  glUseProgram(I.prog.id());
+  glUniform2f(I.u_screen, static_cast<float>(I.width), static_cast<float>(I.height));
+  glBindVertexArray(I.vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, I.vbo.id());
+  const std::size_t bytes = I.verts.size() * sizeof(UiVertex);
+  if (bytes > I.capacity) I.capacity = std::max(bytes, I.capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.verts.data());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, I.font_tex.id());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, I.sprite_tex.id());
+  for (const auto& b : I.batches) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, b.image);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++draw_calls_;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_BLEND);
+  I.verts.clear();
+  I.batches.clear();
+}
+
+// ---- widgets ----
+
+namespace {
+
+// What a parent passes down: pressed buttons push their contents down, disabled ones grey them.
+struct Inherited {
+  glm::vec2 offset{0.0f};
+  bool disabled = false;
+};
+
+glm::vec4 apply(glm::vec4 c, const Inherited& st) {
+  if (!st.disabled) return c;
+  const float grey = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
+  return {glm::mix(glm::vec3(c), glm::vec3(grey * 0.85f + 0.1f), 0.8f), c.a * 0.6f};
+}
+
+struct WidgetPainter {
+  UiRenderer& ui;
+  const Engine& engine;
+  const std::function<unsigned(const std::string&)>& texture;
+  float s;  // pixels per canvas unit
+
+  Rect to_px(const Widget& w, const Inherited& st) const {
+    const Rect r = w.rect(engine.canvas_width);
+    return {(r.min + st.offset) * s, (r.max + st.offset) * s};
+  }
+
+  void draw_image(const Image& img, const Inherited& st, bool pressed) {
+    const Rect r = to_px(img, st);
+    glm::vec4 c = apply(img.color, st);
+    if (pressed) c = darken(c, 0.12f);
+    const Fill fill{img.fill_method, img.fill_amount()};
+    const glm::vec2 size = r.size();
+    const float corner = img.corner * s;
+    if (!img.texture.empty()) {
+      const unsigned tex = texture(img.texture);
+      const float radius = img.style == ImageStyle::circle ? std::min(size.x, size.y) * 0.5f : img.style == ImageStyle::flat ? 0.0f : corner;
+      if (tex) {
+        ui.image(r, tex, c, radius, fill);
+      } else {
+        ui.rect(r, c, c, radius, 0.0f, fill);
+      }
+      return;
+    }
+    if (img.style == ImageStyle::sprite) {
+      const int index = ui.sprites().find(img.sprite);
+      if (index < 0) {
+        ui.rect(r, c, c, corner, 0.0f, fill);  // a name we have no picture for: its colour
+        return;
+      }
+      // Pictures keep their square shape inside any rectangle.
+      const float side = std::min(size.x, size.y);
+      const Rect sq{r.center() - glm::vec2(side * 0.5f), r.center() + glm::vec2(side * 0.5f)};
+      ui.sprite(sq, index, c, fill);
+      return;
+    }
+    const float radius = img.style == ImageStyle::flat ? 0.0f : img.style == ImageStyle::circle ? std::min(size.x, size.y) * 0.5f : corner;
+    const bool full_screen = size.x >= engine.canvas_width * s * 0.95f && size.y >= canvas_height * s * 0.95f;
+    if (img.style != ImageStyle::flat && c.a >= 0.5f && !full_screen && std::min(size.x, size.y) >= 20.0f * s)
+      ui.shadow({r.min + glm::vec2(0, 3.0f * s), r.max + glm::vec2(0, 5.0f * s)}, radius, 7.0f * s, 0.22f * c.a);
+    // A faint light-to-dark gradient gives panels some body without looking busy.
+    const glm::vec4 top = img.style == ImageStyle::flat ? c : lighten(c, 0.07f);
+    ui.rect(r, top, c, radius, 0.0f, fill);
+    if (!img.sprite.empty()) {
+      const int index = ui.sprites().find(img.sprite);
+      const float side = std::min(size.x, size.y) * 0.7f;
+      if (index >= 0)
+        ui.sprite({r.center() - glm::vec2(side * 0.5f), r.center() + glm::vec2(side * 0.5f)}, index, apply(glm::vec4(1.0f), st), fill);
+    }
+  }
+
+  void draw_button_face(const Button& b, const Inherited& st, bool pressed) {
+    const Rect r = to_px(b, st);
+    const glm::vec2 size = r.size();
+    const float radius = std::min(16.0f * s, std::min(size.x, size.y) * 0.5f);
+    const float lip = std::min(5.0f * s, size.y * 0.12f);
+    glm::vec4 c = apply(b.color, st);
+    if (pressed) {
+      c = darken(c, 0.1f);
+      ui.shadow({r.min + glm::vec2(0, 1.0f * s), r.max + glm::vec2(0, 2.0f * s)}, radius, 3.0f * s, 0.25f * c.a);
+      ui.rect(r, lighten(c, 0.1f), c, radius);
+      return;
+    }
+    ui.shadow({r.min + glm::vec2(0, lip + 2.0f * s), r.max + glm::vec2(0, lip + 4.0f * s)}, radius, 6.0f * s, 0.25f * c.a);
+    ui.rect({r.min + glm::vec2(0, lip), r.max + glm::vec2(0, lip)}, darken(c, 0.3f), darken(c, 0.35f), radius);
+    ui.rect(r, lighten(c, 0.16f), c, radius);
+  }
+
+  void draw_text(const Text& t, const Inherited& st) {
+    const Rect r = to_px(t, st);
+    ui.text(r, t.text, t.font_size * s, apply(t.color, st), t.align, t.bold, t.shadow);
+  }
+
+  void draw_label(const Button& b, const std::string& label, const Inherited& st) {
+    const Rect r = to_px(b, st);
+    const float px = std::min(28.0f * s, r.size().y * 0.45f);
+    ui.text({r.min + glm::vec2(8.0f * s, 0), r.max - glm::vec2(8.0f * s, 0)}, label, px, apply(glm::vec4(1.0f), st), TextAlign::center, true,
+            true);
+  }
+
+  void draw_slider(const Slider& sl, const Inherited& st0) {
+    Inherited st = st0;
+    st.disabled = st.disabled || !sl.interactable;
+    const Rect r = to_px(sl, st);
+    const glm::vec2 size = r.size();
+    const float track_h = std::min(size.y * 0.36f, 14.0f * s);
+    const float knob = std::min(size.y, 34.0f * s);
+    const float cy = r.center().y;
+    const float x0 = r.min.x + knob * 0.5f, x1 = r.max.x - knob * 0.5f;
+    const float t = sl.normalized();
+    const float kx = x0 + (x1 - x0) * t;
+    const Rect track{{x0 - track_h * 0.5f, cy - track_h * 0.5f}, {x1 + track_h * 0.5f, cy + track_h * 0.5f}};
+    ui.rect(track, apply({0.0f, 0.0f, 0.05f, 0.35f}, st), apply({0.0f, 0.0f, 0.05f, 0.25f}, st), track_h * 0.5f);
+    const glm::vec4 c = apply(sl.color, st);
+    ui.rect({track.min, {kx, track.max.y}}, lighten(c, 0.15f), c, track_h * 0.5f);
+    const Rect k{{kx - knob * 0.5f, cy - knob * 0.5f}, {kx + knob * 0.5f, cy + knob * 0.5f}};
+    ui.shadow({k.min + glm::vec2(0, 2.0f * s), k.max + glm::vec2(0, 3.0f * s)}, knob * 0.5f, 4.0f * s, 0.3f);
+    ui.rect(k, apply(glm::vec4(1.0f), st), apply({0.88f, 0.9f, 0.94f, 1.0f}, st), knob * 0.5f);
+    ui.rect({k.min + glm::vec2(knob * 0.3f), k.max - glm::vec2(knob * 0.3f)}, c, c, knob * 0.2f);
+  }
+
+  void draw_toggle(const Toggle& tg, const Inherited& st0) {
+    Inherited st = st0;
+    st.disabled = st.disabled || !tg.interactable;
+    const Rect r = to_px(tg, st);
+    const glm::vec2 size = r.size();
+    const glm::vec4 on_c = apply({0.18f, 0.72f, 0.36f, 1.0f}, st);
+    if (!tg.group.empty()) {
+      // One of a group (quality levels, steering styles): a chip, filled when chosen.
+      const float radius = std::min(14.0f * s, size.y * 0.5f);
+      const glm::vec4 c = tg.is_on() ? apply({0.16f, 0.5f, 0.95f, 1.0f}, st) : apply({0.0f, 0.0f, 0.08f, 0.35f}, st);
+      if (tg.is_on()) ui.shadow({r.min + glm::vec2(0, 2.0f * s), r.max + glm::vec2(0, 4.0f * s)}, radius, 5.0f * s, 0.25f);
+      ui.rect(r, lighten(c, 0.1f), c, radius);
+      if (!tg.is_on()) {
+        const glm::vec4 edge = apply({1.0f, 1.0f, 1.0f, 0.35f}, st);
+        ui.rect(r, edge, edge, radius, 0.0f);
+        const Rect in{r.min + glm::vec2(2.0f * s), r.max - glm::vec2(2.0f * s)};
+        ui.rect(in, apply({0.05f, 0.07f, 0.14f, 0.85f}, st), apply({0.05f, 0.07f, 0.14f, 0.85f}, st), std::max(0.0f, radius - 2.0f * s));
+      }
+      if (!tg.label.empty())
+        ui.text({r.min + glm::vec2(6.0f * s, 0), r.max - glm::vec2(6.0f * s, 0)}, tg.label, std::min(24.0f * s, size.y * 0.45f),
+                apply(glm::vec4(1.0f), st), TextAlign::center, true, true);
+      return;
+    }
+    // A switch at the right end, the label (if any) on the left.
+    const float h = std::min(size.y, 40.0f * s);
+    const float w = std::min(size.x, h * 1.8f);
+    const Rect sw{{r.max.x - w, r.center().y - h * 0.5f}, {r.max.x, r.center().y + h * 0.5f}};
+    const glm::vec4 track = tg.is_on() ? on_c : apply({0.45f, 0.47f, 0.52f, 1.0f}, st);
+    ui.rect(sw, darken(track, 0.08f), track, h * 0.5f);
+    const float pad = h * 0.1f;
+    const float kx = tg.is_on() ? sw.max.x - h * 0.5f : sw.min.x + h * 0.5f;
+    const Rect k{{kx - h * 0.5f + pad, sw.min.y + pad}, {kx + h * 0.5f - pad, sw.max.y - pad}};
+    ui.shadow({k.min + glm::vec2(0, 1.5f * s), k.max + glm::vec2(0, 2.5f * s)}, h * 0.4f, 3.0f * s, 0.3f);
+    ui.rect(k, apply(glm::vec4(1.0f), st), apply({0.9f, 0.92f, 0.95f, 1.0f}, st), h * 0.5f);
+    if (!tg.label.empty() && size.x > w + 20.0f * s)
+      ui.text({r.min, {sw.min.x - 10.0f * s, r.max.y}}, tg.label, std::min(24.0f * s, size.y * 0.5f), apply(glm::vec4(1.0f), st),
+              TextAlign::left, true, true);
+  }
+
+  void visit(const GameObject& obj, Inherited st) {
+    if (!obj.active_in_hierarchy()) return;
+    const Image* image = nullptr;
+    const Button* button = nullptr;
+    std::vector<const Widget*> rest;
+    for (const auto& c : obj.components()) {
+      if (!c->live()) continue;
+      const std::type_info& t = typeid(*c);
+      if (t == typeid(Image)) {
+        if (!image) image = static_cast<const Image*>(c.get());
+        else rest.push_back(static_cast<const Widget*>(c.get()));
+      } else if (t == typeid(Button)) {
+        if (!button) button = static_cast<const Button*>(c.get());
+      } else if (t == typeid(Text) || t == typeid(Slider) || t == typeid(Toggle)) {
+        rest.push_back(static_cast<const Widget*>(c.get()));
+      }
+    }
+    Inherited inner = st;
+    bool pressed = false;
+    if (button) {
+      pressed = button->held && button->interactable;
+      inner.disabled = inner.disabled || !button->interactable;
+      if (pressed) inner.offset += glm::vec2(0.0f, 3.0f);
+    }
+    // The button's own image is its face; without one the button draws a face of its colour.
+    if (image) draw_image(*image, button ? inner : st, pressed);
+    else if (button) draw_button_face(*button, inner, pressed);
+    for (const Widget* w : rest) {
+      if (auto* t = dynamic_cast<const Text*>(w)) draw_text(*t, inner);
+      else if (auto* sl = dynamic_cast<const Slider*>(w)) draw_slider(*sl, inner);
+      else if (auto* tg = dynamic_cast<const Toggle*>(w)) draw_toggle(*tg, inner);
+      else if (auto* im = dynamic_cast<const Image*>(w)) draw_image(*im, inner, pressed);
+    }
+    if (button && !button->label.empty() && !obj.get_in_children<Text>(true)) draw_label(*button, button->label, inner);
+    for (const GameObject* child : obj.children()) {
+      if (child->get<Canvas>()) continue;  // a nested canvas draws in its own turn
+      visit(*child, inner);
+    }
+  }
+};
+
+}  // namespace
+
+void UiRenderer::draw_canvases(const Engine& engine, const SceneSnapshot& snap, const std::function<unsigned(const std::string&)>& texture) {
+  WidgetPainter painter{*this, engine, texture, static_cast<float>(impl_->height) / canvas_height};
+  for (const Canvas* canvas : snap.canvases) painter.visit(canvas->object(), Inherited{});
+}
+
+}  // namespace rc

@@ -1,0 +1,65 @@
+#pragma once
+// Draws the engine's widget model: canvases by sort order, widgets in hierarchy order, with
+// rounded panels and their shadows, buttons with pressed and disabled looks, sliders, toggles,
+// images with fills, sprites and text. Everything goes into one vertex stream and one shader,
+// so a whole menu is a handful of draw calls.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/ui.hpp"
+#include "frontend/font.hpp"
+#include "frontend/gl.hpp"
+#include "frontend/sprites.hpp"
+
+namespace rc {
+
+class Engine;
+struct SceneSnapshot;
+
+struct Fill {
+  FillMethod method = FillMethod::none;
+  float amount = 1.0f;
+};
+
+class UiRenderer {
+ public:
+  UiRenderer();
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // fonts may be unloaded: text is then skipped.
+  bool init(const FontAtlas& fonts, std::string& error);
+
+  // Pixels, origin top left, y down.
+  void begin(int width, int height);
+  void rect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float softness = 0.0f, Fill fill = {});
+  void shadow(Rect r, float radius, float blur, float alpha);
+  void sprite(Rect r, int index, glm::vec4 color, Fill fill = {});
+  void image(Rect r, unsigned texture, glm::vec4 color, float radius, Fill fill = {});
+  // Text centred vertically in r, wrapped to its width.
+  void text(Rect r, std::string_view text, float pixel_size, glm::vec4 color, TextAlign align, bool bold, bool shadow);
+  void flush();
+
+  // The engine's canvases in the snapshot's order; named render textures through `texture`.
+  void draw_canvases(const Engine& engine, const SceneSnapshot& snap, const std::function<unsigned(const std::string&)>& texture);
+
+  const SpriteAtlas& sprites() const { return sprites_; }
+  bool has_font() const { return fonts_ && fonts_->loaded(); }
+  int draw_calls() const { return draw_calls_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  SpriteAtlas sprites_;
+  const FontAtlas* fonts_ = nullptr;
+  int draw_calls_ = 0;
+};
+
+}  // namespace rc
