@@ -20,7 +20,7 @@ StepState ScriptRunner::before_frame(RunContext& context) {
       const ScriptLine& line = script_.lines[current_line_];
       const CommandSpec* spec = registry_->find(line.words[0]);
       const std::vector<std::string> args(line.words.begin() + 1, line.words.end());
-      context.engine.log().info("script " + line.where() + ": " + [&] {
+      context.engine.log().trace("script " + line.where() + ": " + [&] {
         std::string s;
         for (const auto& w : line.words) s += (s.empty() ? "" : " ") + w;
         return s;

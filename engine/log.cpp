@@ -19,6 +19,13 @@ void Log::write(LogLevel level, std::string_view text) {
   }
 }
 
+void Log::trace(std::string_view text) {
+  if (file_.is_open()) {
+    file_ << text << '\n';
+    file_.flush();
+  }
+}
+
 bool Log::open_file(const std::string& path) {
   file_.open(path, std::ios::out | std::ios::trunc);
   return file_.is_open();

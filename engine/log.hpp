@@ -22,6 +22,9 @@ class Log {
   void warning(std::string_view text) { write(LogLevel::warning, text); }
   void error(std::string_view text) { write(LogLevel::error, text); }
   void write(LogLevel level, std::string_view text);
+  // To the log file only: never matched by `expect log`, so a script's echo of its own
+  // commands cannot satisfy its own expectations.
+  void trace(std::string_view text);
 
   // Mirrors every line to this file from now on; false when it cannot be opened.
   bool open_file(const std::string& path);

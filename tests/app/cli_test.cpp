@@ -97,7 +97,7 @@ TEST(CommandLine, ScriptsExitZeroOnSuccessOneOnAFailedExpectationTwoWhenUnreadab
 
 TEST(CommandLine, ASecondCopyOnTheSameDataDirIsRefused) {
   TempDir d;
-  const std::string slow = d.write("slow.txt", "wait 30\n");
+  const std::string slow = d.write("slow.txt", "wait-until log \"never\" within 1000000\n");
   const std::string cmd = std::string(ROADCALL_BIN) + " --headless " + d.data() + " --script " + slow;
   pid_t pid = fork();
   if (pid == 0) {
