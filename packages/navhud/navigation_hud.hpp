@@ -42,12 +42,23 @@ class NavigationHud : public Script<NavigationHud> {
   // Targets processed in the last update, in hierarchy order.
   int processed = 0;
 
+  NavigationHud() = default;
+  // A copy takes the settings; its markers are its own.
+  NavigationHud(const NavigationHud& o)
+      : Script(o), player(o.player), view(o.view), indicator_parent(o.indicator_parent), marker_layer(o.marker_layer), edge_margin(o.edge_margin) {}
+
   static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override {
+    player.remap(map);
+    view.remap(map);
+    indicator_parent.remap(map);
+  }
   // Ground-plane distance, the one stored in "Tolvaniske".
   static float ground_distance(const glm::vec3& a, const glm::vec3& b);
 
   void update() override;
   void on_disable() override;
+  void on_destroy() override;
 
  private:
   struct Element {

@@ -24,6 +24,7 @@ class OrbitCamera : public Script<OrbitCamera> {
   float distance = 6.0f;
 
   static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override { target.remap(map); }
   void on_enable() override;
   void late_update() override;
 

@@ -23,6 +23,7 @@ class ChaseCamera : public Script<ChaseCamera> {
   explicit ChaseCamera(GameObject& t) : target(t) {}
 
   static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override { target.remap(map); }
   // Jumps straight to the resting place behind the target (after a warp or at start).
   void snap();
 

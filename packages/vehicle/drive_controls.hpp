@@ -32,6 +32,13 @@ class DriveControls : public Script<DriveControls> {
   float wheel_angle = 0.0f;  // degrees, right positive
 
   static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override {
+    vehicle.remap(map);
+    wheel_group.remap(map);
+    arrow_group.remap(map);
+    steering_wheel.remap(map);
+    for (Ref<Button>* b : {&left_button, &right_button, &accelerate_pedal, &brake_pedal, &handbrake_button, &start_button}) b->remap(map);
+  }
   static SteeringStyle style_from_setting(int control);
   void apply_style(SteeringStyle s);
 

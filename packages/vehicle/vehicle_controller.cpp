@@ -225,7 +225,7 @@ void VehicleController::fixed_update() {
       rb.add_torque(fwd * (roll * gain * 12.0f - roll_rate * gain * 1.5f));
     }
     // On its roof or side and nearly still: report it, or put it back on its wheels.
-    if (up.y < 0.3f && rb.velocity().length() < 2.0f) {
+    if (up.y < 0.3f && glm::length(rb.velocity()) < 2.0f) {
       upside_down_time_ += dt;
       if (upside_down_time_ >= upside_down_seconds) {
         upside_down_time_ = 0.0f;

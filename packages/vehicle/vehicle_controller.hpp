@@ -67,6 +67,9 @@ class VehicleController : public Script<VehicleController> {
   ~VehicleController() override;
 
   static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override {
+    for (auto& w : wheel_models) w.remap(map);
+  }
 
   // Button operations.
   void StartEngine();

@@ -32,6 +32,7 @@ class WaypointFollower : public Script<WaypointFollower> {
   bool finished = false;          // reached the end of a non-looping path
 
   static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override { path.remap(map); }
   int point_count() const;
   glm::vec3 point(int index) const;
   // Starts the path again from the point nearest to the object.

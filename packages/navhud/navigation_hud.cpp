@@ -1,0 +1,129 @@
+#include "packages/navhud/navigation_hud.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/prefs.hpp"
+#include "engine/ui.hpp"
+
+namespace rc {
+
+TypeInfo NavTarget::reflect() {
+  return TypeBuilder<NavTarget>("NavTarget").field("distance", &NavTarget::distance).field("show_marker", &NavTarget::show_marker);
+}
+
+TypeInfo NavigationHud::reflect() {
+  return TypeBuilder<NavigationHud>("NavigationHud").field("processed", &NavigationHud::processed).field("player", &NavigationHud::player);
+}
+
+float NavigationHud::ground_distance(const glm::vec3& a, const glm::vec3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+NavigationHud::Element& NavigationHud::element_for(NavTarget& t) {
+  for (Element& e : elements_)
+    if (e.target.get_if() == &t) return e;
+  elements_.push_back({Ref<NavTarget>(&t), {}, {}});
+  return elements_.back();
+}
+
+void NavigationHud::on_disable() {
+  for (Element& e : elements_) {
+    if (GameObject* m = e.marker.get_if()) m->set_active(false);
+    if (GameObject* i = e.indicator.get_if()) i->set_active(false);
+  }
+}
+
+void NavigationHud::on_destroy() {
+  for (Element& e : elements_) {
+    if (GameObject* m = e.marker.get_if()) engine().destroy(*m);
+    if (GameObject* i = e.indicator.get_if()) engine().destroy(*i);
+  }
+  elements_.clear();
+}
+
+void NavigationHud::update() {
+  GameObject* p = player.get_if();
+  if (!p) p = engine().find_with_tag("Player");
+  processed = 0;
+  // Elements whose target is gone or switched off lose their marker and indicator.
+  std::erase_if(elements_, [&](Element& e) {
+    NavTarget* t = e.target.get_if();
+    if (t && t->live()) return false;
+    if (GameObject* m = e.marker.get_if()) engine().destroy(*m);
+    if (GameObject* i = e.indicator.get_if()) engine().destroy(*i);
+    return true;
+  });
+  if (!p) return;
+  const glm::vec3 from = p->position();
+  for (NavTarget* t : engine().components<NavTarget>()) {
+    const glm::vec3 where = t->object().position();
+    t->distance = ground_distance(from, where);
+    engine().prefs().set_float(nav_distance_key, t->distance);
+    ++processed;
+
+    Element& e = element_for(*t);
+    if (t->show_marker) {
+      if (!e.marker.get_if()) {
+        // A root of its own: the HUD usually sits on a canvas, and meshes do not belong there.
+        GameObject& m = engine().create("NavMarker");
+        m.layer = marker_layer;
+        m.add<MeshRenderer>(MeshDesc{MeshKind::cylinder, {t->marker_size, 0.1f, t->marker_size}}, Material{t->color, TextureKind::none, {1, 1}, 1.0f})
+            .cast_shadows = false;
+        e.marker = Ref<GameObject>(&m);
+      }
+      e.marker->set_active(true);
+      e.marker->set_position(where + glm::vec3(0.0f, t->marker_height, 0.0f));
+    } else if (GameObject* m = e.marker.get_if()) {
+      m->set_active(false);
+    }
+    if (t->show_indicator && indicator_parent.get_if() && view.get_if()) {
+      place_indicator(e, where, *p);
+    } else if (GameObject* i = e.indicator.get_if()) {
+      i->set_active(false);
+    }
+  }
+}
+
+void NavigationHud::place_indicator(Element& e, const glm::vec3& world, GameObject&) {
+  Camera& cam = view.get();
+  GameObject& cam_obj = cam.object();
+  if (!e.indicator.get_if()) {
+    GameObject& i = engine().create("NavIndicator", &indicator_parent.get());
+    Image& img = i.add<Image>();
+    img.style = ImageStyle::circle;
+    img.color = e.target->color;
+    e.indicator = Ref<GameObject>(&i);
+  }
+  GameObject& ind = e.indicator.get();
+  ind.set_active(true);
+  Image& img = ind.need<Image>();
+
+  // Into the camera's frame: +X right, +Y up, +Z ahead.
+  const glm::quat inv = glm::inverse(cam_obj.rotation());
+  const glm::vec3 local = inv * (world - cam_obj.position());
+  const float w = engine().canvas_width, h = canvas_height;
+  const float tan_half = std::tan(glm::radians(cam.field_of_view) * 0.5f);
+  const float aspect = w / h;
+  glm::vec2 ndc;
+  const bool behind = local.z <= 0.01f;
+  if (!behind) {
+    ndc = {local.x / (local.z * tan_half * aspect), local.y / (local.z * tan_half)};
+  } else {
+    // Behind the camera: point the way to turn, along the bottom edge.
+    ndc = glm::vec2(local.x >= 0.0f ? 1.0f : -1.0f, -1.0f) * 2.0f;
+  }
+  glm::vec2 pos{(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h};
+  // Off screen: slide toward the centre until it sits inside the margins.
+  const glm::vec2 c{w * 0.5f, h * 0.5f};
+  const glm::vec2 half{std::max(1.0f, c.x - edge_margin), std::max(1.0f, c.y - edge_margin)};
+  const glm::vec2 d = pos - c;
+  const float scale = std::max(std::abs(d.x) / half.x, std::abs(d.y) / half.y);
+  if (scale > 1.0f) pos = c + d / scale;
+  const bool on_screen = !behind && scale <= 1.0f;
+  img.layout = RectLayout{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, pos, on_screen ? glm::vec2(28.0f) : glm::vec2(40.0f)};
+}
+
+}  // namespace rc
