@@ -1,0 +1,191 @@
+// The path follower, the navigation HUD's distance key and markers, and the garage orbit.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui.hpp"
+#include "packages/navhud/navigation_hud.hpp"
+#include "packages/orbit/orbit_camera.hpp"
+#include "packages/waypoints/waypoint_follower.hpp"
+#include "tests/physics/physics_fixture.hpp"
+
+namespace rc::testing {
+namespace {
+
+struct PathFixture : PhysicsFixture {
+  GameObject& walker = engine.create("Walker");
+  WaypointFollower& wf = walker.add<WaypointFollower>();
+  PathFixture() {
+    wf.points = {{0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+    wf.speed = 4.0f;
+  }
+  void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.0f))); }
+};
+
+TEST(WaypointFollower, MovesAtItsSpeedTowardThePointAndTurnsToFaceIt) {
+  PathFixture f;
+  f.seconds(1.0f);
+  EXPECT_NEAR(f.walker.position().z, 4.0f, 0.1f);
+  EXPECT_NEAR(f.walker.position().x, 0.0f, 1e-3f);
+  EXPECT_GT(f.walker.forward().z, 0.99f);
+  f.seconds(2.0f);  // reaches the first corner at 2.5 s, then heads along +X
+  EXPECT_EQ(f.wf.current, 1);
+  EXPECT_GT(f.walker.position().x, 1.0f);
+  EXPECT_GT(f.walker.forward().x, 0.5f);
+}
+
+TEST(WaypointFollower, LoopsOrStopsAtTheEnd) {
+  for (bool loop : {true, false}) {
+    PathFixture f;
+    f.wf.loop = loop;
+    f.seconds(12.0f);  // 10 + 10 + 14 metres of path at 4 m/s is about 8.6 s
+    if (loop) {
+      EXPECT_FALSE(f.wf.finished);
+      EXPECT_LE(f.wf.current, 1);
+    } else {
+      EXPECT_TRUE(f.wf.finished);
+      EXPECT_NEAR(glm::length(f.walker.position() - glm::vec3(10, 0, 0)), 0.0f, 0.6f);
+      const glm::vec3 at = f.walker.position();
+      f.seconds(1.0f);
+      EXPECT_EQ(f.walker.position(), at);
+    }
+  }
+}
+
+TEST(WaypointFollower, SpeedZeroAndSwitchedOffStandStillAndTheChildrenOfAPathAreItsPoints) {
+  PathFixture f;
+  f.wf.speed = 0.0f;
+  f.seconds(1.0f);
+  EXPECT_EQ(f.walker.position(), glm::vec3(0.0f));
+  f.wf.speed = 4.0f;
+  f.wf.set_enabled(false);
+  f.seconds(1.0f);
+  EXPECT_EQ(f.walker.position(), glm::vec3(0.0f));
+  GameObject& path = f.engine.create("Path");
+  f.engine.create("P0", &path).local_position = {-5.0f, 0, 0};
+  f.engine.create("P1", &path).local_position = {-10.0f, 0, 0};
+  f.wf.path = Ref<GameObject>(&path);
+  f.wf.set_enabled(true);
+  EXPECT_EQ(f.wf.point_count(), 2);
+  f.seconds(1.0f);
+  EXPECT_NEAR(f.walker.position().x, -4.0f, 0.1f);
+}
+
+TEST(WaypointFollower, ForceModeDrivesADynamicBodyAlongThePath) {
+  PathFixture f;
+  f.ground();
+  f.walker.local_position = {0.0f, 0.5f, 0.0f};
+  f.walker.add<BoxCollider>();
+  Rigidbody& rb = f.walker.add<Rigidbody>(80.0f);
+  rb.constraints = freeze_rotation;
+  f.wf.mode = WaypointFollower::Mode::force;
+  f.seconds(2.0f);
+  EXPECT_NEAR(rb.velocity().z, 4.0f, 0.3f);
+  EXPECT_GT(f.walker.position().z, 5.0f);
+}
+
+TEST(NavigationHud, WritesTheGroundDistanceOncePerTargetAndTheLastOneWins) {
+  PhysicsFixture f;
+  GameObject& player = f.engine.create("Car");
+  player.tag = "Player";
+  player.local_position = {1.0f, 0.0f, 1.0f};
+  GameObject& a = f.engine.create("A");
+  a.local_position = {4.0f, 50.0f, 5.0f};  // height does not count: 3-4-5
+  a.add<NavTarget>();
+  GameObject& b = f.engine.create("B");
+  b.local_position = {1.0f, 0.0f, 13.0f};
+  NavTarget& tb = b.add<NavTarget>();
+  GameObject& hud_obj = f.engine.create("Hud");
+  NavigationHud& hud = hud_obj.add<NavigationHud>();
+  f.frames(1);
+  EXPECT_EQ(hud.processed, 2);
+  EXPECT_FLOAT_EQ(a.get<NavTarget>()->distance, 5.0f);
+  EXPECT_FLOAT_EQ(f.prefs.get_float(nav_distance_key), 12.0f);  // B came last in hierarchy order
+  b.set_active(false);
+  f.frames(1);
+  EXPECT_EQ(hud.processed, 1);
+  EXPECT_FLOAT_EQ(f.prefs.get_float(nav_distance_key), 5.0f);
+  // Markers float over live targets for the minimap; a gone target's marker goes with it.
+  GameObject* marker = f.engine.find("NavMarker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->layer, hud.marker_layer);
+  EXPECT_NEAR(marker->position().x, 4.0f, 1e-4f);
+  f.engine.destroy(a);
+  f.frames(2);
+  EXPECT_EQ(f.engine.find("NavMarker"), nullptr);
+  (void)tb;
+}
+
+TEST(NavigationHud, WithoutAPlayerItWritesNothing) {
+  PhysicsFixture f;
+  f.engine.create("A").add<NavTarget>();
+  NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
+  f.frames(2);
+  EXPECT_EQ(hud.processed, 0);
+  EXPECT_FALSE(f.prefs.has_key(nav_distance_key));
+}
+
+TEST(NavigationHud, IndicatorSitsOverAVisibleTargetAndAtTheEdgeForOneBehind) {
+  PhysicsFixture f;
+  GameObject& player = f.engine.create("Car");
+  player.tag = "Player";
+  GameObject& cam = f.engine.create("Cam");
+  Camera& camera = cam.add<Camera>();
+  GameObject& ahead = f.engine.create("Ahead");
+  ahead.local_position = {0.0f, 0.0f, 20.0f};
+  ahead.add<NavTarget>();
+  GameObject& behind = f.engine.create("Behind");
+  behind.local_position = {5.0f, 0.0f, -20.0f};
+  behind.add<NavTarget>();
+  GameObject& canvas = f.engine.create("Canvas");
+  canvas.add<Canvas>();
+  NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
+  hud.view = Ref<Camera>(&camera);
+  hud.indicator_parent = Ref<GameObject>(&canvas);
+  f.frames(1);
+  ASSERT_EQ(canvas.children().size(), 2u);
+  const Rect r0 = canvas.children()[0]->get<Image>()->rect(f.engine.canvas_width);
+  const Rect r1 = canvas.children()[1]->get<Image>()->rect(f.engine.canvas_width);
+  EXPECT_NEAR(r0.center().x, f.engine.canvas_width * 0.5f, 1.0f);  // straight ahead: screen centre
+  EXPECT_NEAR(r0.center().y, canvas_height * 0.5f, 1.0f);
+  EXPECT_GT(r1.center().x, f.engine.canvas_width * 0.5f);  // behind and to the right: bottom right
+  EXPECT_NEAR(r1.center().y, canvas_height - hud.edge_margin, 1.0f);
+}
+
+TEST(OrbitCamera, DragOrbitsScrollZoomsWithinLimitsAndStartsWhereTheCameraIs) {
+  PhysicsFixture f;
+  GameObject& car = f.engine.create("Car");
+  GameObject& cam = f.engine.create("Cam");
+  cam.local_position = {0.0f, 0.6f, -8.0f};
+  OrbitCamera& orbit = cam.add<OrbitCamera>();
+  orbit.smoothing = 0.0f;
+  orbit.set_enabled(false);
+  orbit.target = Ref<GameObject>(&car);
+  orbit.set_enabled(true);
+  EXPECT_NEAR(orbit.distance, 8.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(orbit.yaw), 180.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(orbit.pitch, orbit.min_pitch);  // the start pose is clamped into the limits
+  f.frames(1);
+  const float start_yaw = orbit.yaw;
+  Input& in = f.engine.input();
+  in.drag_delta = {100.0f, 0.0f};
+  f.frames(1);
+  EXPECT_NEAR(orbit.yaw, start_yaw + 100.0f * orbit.degrees_per_unit, 1e-2f);
+  in.drag_delta = {0.0f, 1000.0f};
+  f.frames(1);
+  EXPECT_FLOAT_EQ(orbit.pitch, orbit.max_pitch);
+  in.scroll = 100.0f;
+  f.frames(1);
+  EXPECT_FLOAT_EQ(orbit.distance, orbit.min_distance);
+  // Scrolling over the UI does not zoom.
+  in.scroll = -3.0f;
+  in.pointer_over_ui = true;
+  f.frames(1);
+  EXPECT_FLOAT_EQ(orbit.distance, orbit.min_distance);
+  // Always looking at the target.
+  const glm::vec3 to_target = glm::normalize(car.position() + orbit.target_offset - cam.position());
+  EXPECT_GT(glm::dot(cam.forward(), to_target), 0.999f);
+}
+
+}  // namespace
+}  // namespace rc::testing
