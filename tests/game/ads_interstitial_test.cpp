@@ -197,3 +197,20 @@ TEST_F(AdsFixture, AnAdClosedWhileOfflineIsReplacedOnTheNextRequestOnline) {
 
 }  // namespace
 }  // namespace rc::testing
+
+namespace rc::testing {
+namespace {
+
+TEST_F(AdsFixture, APanelWithNothingLeftToShowIsTakenDown) {
+  start_ready();
+  AdsManager& m = manager();
+  m.ShowInterstitial();
+  m.interstitial.reset();  // gone while the panel is up
+  seconds(1.1);
+  EXPECT_FALSE(panel_up());
+  EXPECT_EQ(top_label(), "none");
+  EXPECT_FALSE(m.full_screen_in_progress());
+}
+
+}  // namespace
+}  // namespace rc::testing

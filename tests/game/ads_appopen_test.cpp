@@ -1,0 +1,102 @@
+#include "ads_fixture.hpp"
+
+namespace rc::testing {
+namespace {
+
+using adnet::AdFormat;
+
+struct AppOpenTest : AdsFixture {
+  void leave_and_return() {
+    engine.set_focus(false);
+    engine.set_focus(true);
+  }
+};
+
+TEST_F(AppOpenTest, NothingAtAColdStartThenShownOnAReturnFromElsewhere) {
+  start_ready();
+  seconds(2.0);
+  EXPECT_TRUE(manager().IsAdAvailable());
+  EXPECT_EQ(top_label(), "none");
+  leave_and_return();
+  EXPECT_EQ(top_label(), "primary.appopen");
+  close_ad();
+  EXPECT_TRUE(engine.focused());
+  EXPECT_EQ(top_label(), "none");  // its own close brings the game back without another one
+  EXPECT_EQ(requests(AdFormat::appopen), 2);
+  seconds(0.5);
+  EXPECT_TRUE(manager().IsAdAvailable());
+}
+
+TEST_F(AppOpenTest, AnAdIsFreshForJustUnderFourHours) {
+  struct Case {
+    double hours;
+    bool shown;
+  };
+  const Case cases[] = {{0.0, true}, {3.0 + 59.0 / 60.0, true}, {4.0, false}, {30.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hours);
+    reset_statics();
+    start_ready();
+    engine.clock().advance_seconds(c.hours * 3600.0);
+    leave_and_return();
+    EXPECT_EQ(top_label(), c.shown ? "primary.appopen" : "none");
+    while (!nets.screen().empty()) close_ad();
+    // The next case starts a new run, with a new manager.
+    engine.destroy_now(manager().object());
+  }
+}
+
+TEST_F(AppOpenTest, TheGamesOwnFullScreenAdsShowNoAppOpenAdOnTheirReturn) {
+  start_ready();
+  manager().ShowInterstitial();
+  seconds(1.1);
+  close_ad();
+  EXPECT_EQ(top_label(), "none");
+  EXPECT_FALSE(AdsManager::OpenAppPause);
+  seconds(0.5);
+  manager().ShowRewardBasedVideo(0);
+  seconds(1.1);
+  watch_and_close_ad();
+  EXPECT_EQ(top_label(), "none");
+  EXPECT_FALSE(AdsManager::OpenAppPause);
+  leave_and_return();  // a return from anywhere else does show one
+  EXPECT_EQ(top_label(), "primary.appopen");
+}
+
+TEST_F(AppOpenTest, TheFlagSkipsOneReturn) {
+  start_ready();
+  manager().openappsettrue(true);
+  leave_and_return();
+  EXPECT_EQ(top_label(), "none");
+  EXPECT_FALSE(AdsManager::OpenAppPause);
+  leave_and_return();
+  EXPECT_EQ(top_label(), "primary.appopen");
+}
+
+TEST_F(AppOpenTest, OfflineTheLoadedAdStillShowsButNothingReloadsIt) {
+  start_ready();
+  set_online(false);
+  leave_and_return();
+  EXPECT_EQ(top_label(), "primary.appopen");
+  close_ad();
+  EXPECT_EQ(requests(AdFormat::appopen), 1);
+  AdsManager& m = manager();
+  ASSERT_TRUE(m.adOpen);  // the ad just shown stays in place
+  EXPECT_FALSE(m.IsAdAvailable());
+  set_online(true);
+  leave_and_return();
+  EXPECT_EQ(top_label(), "none");
+}
+
+TEST_F(AppOpenTest, AFailedShowReloads) {
+  primary.behaviour(AdFormat::appopen).fail_show = true;
+  start_ready();
+  leave_and_return();
+  frames(2);
+  EXPECT_EQ(top_label(), "none");
+  EXPECT_TRUE(engine.focused());
+  EXPECT_EQ(requests(AdFormat::appopen), 2);
+}
+
+}  // namespace
+}  // namespace rc::testing
