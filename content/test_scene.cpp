@@ -4,6 +4,11 @@
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "engine/log.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "packages/vehicle/car_builder.hpp"
+#include "packages/vehicle/chase_camera.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
 
@@ -66,6 +71,8 @@ void build_test_scene(Engine& engine) {
   sun.set_euler({50.0f, -30.0f, 0.0f});
   sun.add<Light>();
 
+  PhysicsWorld::of(engine);
+
   GameObject& cam = engine.create("Main Camera");
   cam.local_position = {0.0f, 6.0f, -14.0f};
   cam.look_at({0.0f, 0.5f, 0.0f});
@@ -74,6 +81,16 @@ void build_test_scene(Engine& engine) {
   GameObject& ground = engine.create("Ground");
   ground.tag = "Ground";
   ground.add<MeshRenderer>(MeshDesc{MeshKind::plane, {200.0f, 0.0f, 200.0f}}, Material{{0.35f, 0.6f, 0.3f, 1.0f}, TextureKind::grass, {40.0f, 40.0f}});
+  // The ground's collider is a slab whose top is the plane.
+  ground.add<BoxCollider>(glm::vec3(200.0f, 1.0f, 200.0f), glm::vec3(0.0f, -0.5f, 0.0f));
+
+  // A drivable car behind the boxes, facing them; the boxes have no colliders, so it drives
+  // through them.
+  GameObject& car = build_car(engine, car_preset(0), "Player Car");
+  car.tag = "Player";
+  car.local_position = {0.0f, 0.0f, -6.0f};
+  car.get<VehicleController>()->engine_running = true;
+  cam.add<ChaseCamera>(car);
 
   const glm::vec4 colours[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.95f, 0.8f, 0.2f, 1}};
   for (int i = 0; i < 3; ++i) {
