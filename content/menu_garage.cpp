@@ -53,7 +53,7 @@ GameObject& build_paint_column(Engine& engine, GameObject& panel, gui& menu, int
 Slider& rating_row(Engine& engine, GameObject& parent, const std::string& name, float y) {
   ui_text(engine, parent, name + "Label", name, at({0.0f, 0.0f}, {20.0f, y}, {130.0f, 40.0f}), 26.0f, palette::text_dim,
           TextAlign::left, true);
-  Slider& s = ui_slider(engine, parent, name + "Slider", at({0.0f, 0.0f}, {150.0f, y + 6.0f}, {230.0f, 28.0f}), 0.0f,
+  Slider& s = ui_slider(engine, parent, name + "Slider", at({0.0f, 0.0f}, {150.0f, y + 6.0f}, {230.0f, 28.0f}), 40.0f,
                         100.0f, palette::action);
   s.interactable = false;  // ratings are shown, never set by the player
   return s;
@@ -67,9 +67,9 @@ GameObject& build_garage_panel(Engine& engine, GameObject& canvas, gui& menu) {
   ui_button(engine, bar, "Back", "BACK", at({0.0f, 0.5f}, {24.0f, 0.0f}, {170.0f, 64.0f}), menu, "OnGarrageBack", {},
             palette::back);
 
-  ui_button(engine, panel, "Previous", "<", centered({-430.0f, -10.0f}, {96.0f, 140.0f}), menu, "CarChangePrevious", {},
+  ui_button(engine, panel, "Previous", "<", centered({-250.0f, -30.0f}, {96.0f, 140.0f}), menu, "CarChangePrevious", {},
             {0.0f, 0.0f, 0.0f, 0.55f});
-  ui_button(engine, panel, "Next", ">", centered({370.0f, -10.0f}, {96.0f, 140.0f}), menu, "CarChangeNext", {},
+  ui_button(engine, panel, "Next", ">", centered({400.0f, -30.0f}, {96.0f, 140.0f}), menu, "CarChangeNext", {},
             {0.0f, 0.0f, 0.0f, 0.55f});
 
   Image& ratings = ui_image(engine, panel, "Ratings", at({0.0f, 1.0f}, {24.0f, -24.0f}, {400.0f, 170.0f}), palette::panel);
@@ -78,14 +78,14 @@ GameObject& build_garage_panel(Engine& engine, GameObject& canvas, gui& menu) {
   menu.slider_control = &rating_row(engine, ratings.object(), "CONTROL", 114.0f);
 
   // A car not yet bought: its lock badge, its price and the buy button.
-  Image& lock = ui_image(engine, panel, "Lock", at({0.5f, 0.0f}, {-30.0f, 112.0f}, {260.0f, 64.0f}), palette::locked);
+  Image& lock = ui_image(engine, panel, "Lock", at({0.5f, 0.0f}, {100.0f, 112.0f}, {260.0f, 64.0f}), palette::locked);
   ui_image(engine, lock.object(), "Icon", at({0.0f, 0.5f}, {14.0f, 0.0f}, {40.0f, 40.0f}), palette::gold,
            ImageStyle::sprite, "lock");
   ui_text(engine, lock.object(), "Text", "LOCKED", at({1.0f, 0.5f}, {-20.0f, 0.0f}, {180.0f, 50.0f}), 34.0f, palette::gold,
           TextAlign::center, true);
   menu.Lock = &lock.object();
   auto price = [&](const std::string& name, int amount) -> GameObject& {
-    Image& tag = ui_image(engine, panel, name, at({0.5f, 1.0f}, {-30.0f, -132.0f}, {240.0f, 56.0f}), {0.0f, 0.0f, 0.0f, 0.6f});
+    Image& tag = ui_image(engine, panel, name, at({0.5f, 1.0f}, {100.0f, -132.0f}, {240.0f, 56.0f}), {0.0f, 0.0f, 0.0f, 0.6f});
     ui_image(engine, tag.object(), "Coin", at({0.0f, 0.5f}, {14.0f, 0.0f}, {38.0f, 38.0f}), palette::text, ImageStyle::sprite,
              "coin");
     ui_text(engine, tag.object(), "Price", std::to_string(amount), at({1.0f, 0.5f}, {-16.0f, 0.0f}, {170.0f, 50.0f}), 36.0f,
@@ -95,7 +95,7 @@ GameObject& build_garage_panel(Engine& engine, GameObject& canvas, gui& menu) {
   };
   menu.textcar1 = &price("PriceCar2", gui::car2_price);
   menu.textcar2 = &price("PriceCar3", gui::car3_price);
-  Button& buy = ui_button(engine, panel, "Buy", "BUY", at({0.5f, 1.0f}, {-30.0f, -30.0f}, {300.0f, 88.0f}), menu, "Buycar",
+  Button& buy = ui_button(engine, panel, "Buy", "BUY", at({0.5f, 1.0f}, {100.0f, -30.0f}, {300.0f, 88.0f}), menu, "Buycar",
                           {}, palette::action);
   menu.buybtn = &buy.object();
   Button& next = ui_button(engine, panel, "GarageNext", "NEXT", at({1.0f, 1.0f}, {-24.0f, -24.0f}, {260.0f, 88.0f}), menu,
@@ -108,7 +108,7 @@ GameObject& build_garage_panel(Engine& engine, GameObject& canvas, gui& menu) {
   menu.color2->set_active(false);
   menu.color3->set_active(false);
 
-  ui_text(engine, panel, "Hint", "Drag to look around", at({0.5f, 0.0f}, {-30.0f, 190.0f}, {400.0f, 30.0f}), 22.0f,
+  ui_text(engine, panel, "Hint", "Drag to look around", at({0.5f, 0.0f}, {100.0f, 190.0f}, {400.0f, 30.0f}), 22.0f,
           palette::text_dim);
 
   panel.set_active(false);

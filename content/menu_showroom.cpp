@@ -44,13 +44,14 @@ GameObject& build_showroom_car(Engine& engine, GameObject& parent, const Showroo
                                const std::vector<std::shared_ptr<Material>>& body_materials) {
   GameObject& car = engine.create(spec.name, &parent);
   GameObject& body = engine.create("Body", &car);
-  body.local_position = {0.0f, spec.wheel_radius + spec.height * 0.42f, 0.0f};
+  // The body shape spans the car's full height from the ground, the wheel arches included.
+  body.local_position = {0.0f, spec.height * 0.5f, 0.0f};
   auto& body_mesh = body.add<MeshRenderer>(MeshDesc{MeshKind::car_body, {spec.width, spec.height, spec.length}, spec.body_variant});
   body_mesh.set_shared_material(body_materials.at(0));
   if (body_materials.size() > 1) {
     // The first car's second body material: its roof spoiler, painted with the body.
     GameObject& spoiler = engine.create("Spoiler", &car);
-    spoiler.local_position = {0.0f, spec.wheel_radius + spec.height * 0.95f, -spec.length * 0.42f};
+    spoiler.local_position = {0.0f, spec.height * 0.64f, -spec.length * 0.43f};
     auto& spoiler_mesh = spoiler.add<MeshRenderer>(MeshDesc{MeshKind::box, {spec.width * 0.9f, 0.08f, 0.35f}});
     spoiler_mesh.set_shared_material(body_materials.at(1));
   }
@@ -108,10 +109,7 @@ void build_hall(Engine& engine) {
   GameObject& platform = engine.create("Platform");
   platform.local_position = {0.0f, 0.06f, 0.0f};
   platform.add<MeshRenderer>(MeshDesc{MeshKind::cylinder, {7.0f, 0.12f, 7.0f}},
-                             Material{{0.16f, 0.17f, 0.20f, 1.0f}, TextureKind::checker, {6.0f, 6.0f}});
-  GameObject& rim = engine.create("PlatformRim");
-  rim.local_position = {0.0f, 0.07f, 0.0f};
-  rim.add<MeshRenderer>(MeshDesc{MeshKind::ring, {7.4f, 0.1f, 7.4f}}, Material{{1.0f, 0.55f, 0.12f, 1.0f}, TextureKind::none, {1, 1}, 0.9f});
+                             Material{{0.20f, 0.21f, 0.24f, 1.0f}, TextureKind::concrete, {3.0f, 3.0f}});
 }
 
 }  // namespace
@@ -153,8 +151,8 @@ void build_showroom(Engine& engine, gui& menu) {
   // The camera's home, seen from the front left and a little above; the car sits right of the
   // screen's centre, clear of the menu's button column.
   GameObject& home = engine.create("CameraHome");
-  home.local_position = {-6.3f, 2.3f, 5.4f};
-  home.look_at({-1.9f, 0.9f, -0.6f});
+  home.local_position = {-6.5f, 3.0f, 7.5f};
+  home.look_at({1.0f, -0.24f, 0.9f});
   menu.campPosition = &home;
 
   GameObject& cam = engine.create("Main Camera");

@@ -80,15 +80,11 @@ void build_splash_scene(Engine& engine) {
   GameObject& c = card.object();
   ui_text(engine, c, "Heading", "Privacy Policy", at({0.5f, 0.0f}, {0.0f, 30.0f}, {700.0f, 56.0f}), 44.0f, palette::text,
           TextAlign::center, true);
-  const char* lines[] = {
-      "Welcome to Roadcall! Before you start driving, please read and",
-      "accept our privacy policy. The game keeps your progress and",
-      "settings on this device and shows ads, which may use an",
-      "advertising identifier. Tap READ MORE for the full policy.",
-  };
-  for (int k = 0; k < 4; ++k)
-    ui_text(engine, c, "Body" + std::to_string(k + 1), lines[k],
-            at({0.5f, 0.0f}, {0.0f, 110.0f + 42.0f * static_cast<float>(k)}, {700.0f, 40.0f}), 26.0f, palette::text_dim);
+  ui_text(engine, c, "Body",
+          "Welcome to Roadcall! Before you start driving, please read and accept our privacy policy. The game "
+          "keeps your progress and settings on this device and shows ads, which may use an advertising "
+          "identifier. Tap READ MORE for the full policy.",
+          at({0.5f, 0.0f}, {0.0f, 110.0f}, {680.0f, 200.0f}), 26.0f, palette::text_dim);
 
   auto& splash_obj = engine.create("SplashController");
   SplashLoading& splash = splash_obj.add<SplashLoading>();

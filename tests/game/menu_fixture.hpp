@@ -2,6 +2,7 @@
 // The game's scenes on an engine over an in-memory store, stepped at the headless frame time,
 // with the game clock fixed so dates repeat.
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,11 @@ struct GameFixture {
   explicit GameFixture(DateTime now = at_time(2026, 3, 10), const std::filesystem::path& data_dir = {})
       : prefs(make_prefs(data_dir, log)), engine(log, prefs, Clock(now)) {
     setup();
+  }
+  // A failing test shows what the game logged.
+  ~GameFixture() {
+    if (::testing::Test::HasFailure())
+      for (const std::string& line : log.lines()) std::cerr << "  log: " << line << "\n";
   }
   static Prefs make_prefs(const std::filesystem::path& dir, Log& log) {
     log.set_quiet(true);

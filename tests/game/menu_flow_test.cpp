@@ -103,17 +103,18 @@ TEST(MenuChain, GarageModeAndLevelPanelsKeepOnePanelShownAndHandOverToParking) {
   EXPECT_EQ(f.prefs.get_int(key::Parking), 1);
   EXPECT_EQ(shown(), std::vector<std::string>{"LoadingPanel"});
 
-  // The loader requests the level at 95 % and keeps that number on screen.
-  Startloading& loader = f.only<Startloading>();
+  // The loader requests the level at 95 %; the level replaces the menu at the end of that frame.
+  Ref<Startloading> loader(&f.only<Startloading>());
+  const float speed = loader->speed;
   int frames = 0;
-  while (!loader.once && frames < 600) {
+  while (f.engine.scenes().active_name() == "MainMenu" && frames < 600) {
+    EXPECT_FALSE(loader->once) << "the menu stays no frame after the request";
     f.frames(1);
     ++frames;
   }
-  ASSERT_TRUE(loader.once);
-  EXPECT_NEAR(frames / 60.0, 3.0 / loader.speed, 0.2) << "from empty it reaches 0.95 in about 3/speed seconds";
-  EXPECT_TRUE(loader.showads);
-  EXPECT_EQ(f.engine.scenes().active_name(), "SampleScene 2") << "loaded at the end of the request's frame";
+  EXPECT_EQ(f.engine.scenes().active_name(), "SampleScene 2");
+  EXPECT_NEAR(frames / 60.0, 3.0 / speed, 0.2) << "from empty it reaches 0.95 in about 3/speed seconds";
+  EXPECT_FALSE(loader.valid()) << "the menu's scripts went with it";
 }
 
 TEST(MenuChain, CareerPicksAMissionLevelAndLoadsTheMissionScene) {
