@@ -1,6 +1,7 @@
 // The garage: the car on display and what it shows, car and paint purchases, paint application.
 #include "game/core/saved_keys.hpp"
 #include "menu_fixture.hpp"
+#include "game/menu/RotateAroundCar.hpp"
 #include "packages/orbit/orbit_camera.hpp"
 
 namespace rc::testing {
@@ -268,6 +269,40 @@ TEST(GarageAds, TheFirstVisitOfARunAsksForAnInterstitialOnlyOnce) {
   f.frames(1);
   f.call(f.m(), "OnGarrage");
   EXPECT_EQ(gui::adsshow, 1) << "not saved, but kept for the run";
+}
+
+}  // namespace
+}  // namespace rc::testing
+
+namespace rc::testing {
+namespace {
+
+TEST(RotateAroundCar, StartsAtItsDistanceFacingTheTargetAndCirclesSevenDegreesASecond) {
+  GameFixture f;
+  GameObject& target = f.engine.create("Target");
+  target.local_position = {2.0f, 0.5f, 3.0f};
+  GameObject& o = f.engine.create("Orbiter");
+  o.local_position = {50.0f, 9.0f, 50.0f};  // replaced at start
+  o.set_euler({0.0f, 90.0f, 0.0f});          // facing +x
+  auto& r = o.add<RotateAroundCar>();
+  EXPECT_FLOAT_EQ(r.distance, 10.0f);
+  r.target = &target;
+  r.distance = 4.0f;
+  f.frames(1);
+  auto angle_around = [&] {
+    const glm::vec3 d = o.position() - target.position();
+    return glm::degrees(std::atan2(d.x, d.z));
+  };
+  const float start = angle_around();
+  EXPECT_NEAR(glm::length(o.position() - target.position()), 4.0f, 1e-4f);
+  EXPECT_NEAR(o.position().y, target.position().y, 1e-4f);
+  f.frames(599);  // ten seconds in all
+  EXPECT_NEAR(glm::length(o.position() - target.position()), 4.0f, 1e-3f);
+  float turned = angle_around() - start;
+  if (turned < 0.0f) turned += 360.0f;
+  EXPECT_NEAR(turned, 70.0f, 0.3f);
+  const glm::vec3 to_target = glm::normalize(target.position() - o.position());
+  EXPECT_GT(glm::dot(o.forward(), to_target), 0.9999f) << "it keeps facing the target";
 }
 
 }  // namespace
