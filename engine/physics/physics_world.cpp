@@ -351,8 +351,9 @@ void PhysicsWorld::Impl::build_fixed_shape(Proxy& p, Collider& c) {
   p.object->setCollisionShape(p.shape.get());
   p.object->setFriction(c.material.friction);
   p.object->setRestitution(std::clamp(c.material.bounciness, 0.0f, 1.0f));
-  glm::vec3 pos = c.object().position();
-  glm::quat rot = c.object().rotation();
+  glm::vec3 pos;
+  glm::quat rot;
+  world_pose(c.object(), pos, rot);
   if (!finite(pos) || !finite(rot)) {
     log().warning(std::string(c.kind()) + " on '" + c.object().path() + "': position " + text(pos) +
                   " is not finite; placed at the origin");
@@ -521,8 +522,9 @@ void PhysicsWorld::Impl::rebuild_body(Proxy& p) {
   }
 
   // Place the body where its object is.
-  glm::vec3 pos = go.position();
-  glm::quat rot = go.rotation();
+  glm::vec3 pos;
+  glm::quat rot;
+  world_pose(go, pos, rot);
   if (!finite(pos) || !finite(rot)) {
     log().warning("Rigidbody on '" + go.path() + "': position " + text(pos) + " is not finite; placed at the origin");
     pos = glm::vec3(0.0f);
@@ -710,8 +712,9 @@ void PhysicsWorld::Impl::pre_step() {
     apply_body_settings(p, false);
     if (p.shape_dirty) rebuild_body(p);
     auto* body = static_cast<btRigidBody*>(p.object.get());
-    glm::vec3 pos = go.position();
-    glm::quat rot = go.rotation();
+    glm::vec3 pos;
+    glm::quat rot;
+    world_pose(go, pos, rot);
     if (!finite(pos) || !finite(rot)) {
       log().warning("Rigidbody on '" + go.path() + "': position " + text(pos) + " is not finite; put back at " +
                     text(p.last_position));
@@ -748,8 +751,9 @@ void PhysicsWorld::Impl::pre_step() {
       remove_from_world(p);
       add_to_world(p);
     }
-    const glm::vec3 pos = go.position();
-    const glm::quat rot = go.rotation();
+    glm::vec3 pos;
+    glm::quat rot;
+    world_pose(go, pos, rot);
     if (!moved(p, pos, rot)) continue;
     if (!finite(pos) || !finite(rot)) {
       log().warning(std::string(p.colliders[0]->kind()) + " on '" + go.path() + "': position " + text(pos) +
@@ -789,8 +793,7 @@ void PhysicsWorld::Impl::post_step() {
     GameObject& go = *p.source;
     go.set_position(to_glm(obj.getOrigin()));
     go.set_rotation(glm::normalize(to_glm(obj.getRotation())));
-    p.last_position = go.position();
-    p.last_rotation = go.rotation();
+    world_pose(go, p.last_position, p.last_rotation);
     if (p.last_position.y < limit) {
       if (!p.fell_out) {
         p.fell_out = true;
@@ -1022,9 +1025,10 @@ void PhysicsWorld::fixed_step(float dt) {
   w.world->stepSimulation(dt, 0, dt);
   w.post_step();
   w.collect_pairs();
-  w.stats.last_step_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   w.report_falls();
   w.dispatch();
+  // Handlers' own work is counted too; with no listeners this is the layer's whole cost.
+  w.stats.last_step_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::scene_unloaded() {

@@ -45,7 +45,7 @@ struct PhysicsStats {
   int triggers = 0;
   int contact_pairs = 0;     // touching pairs after the last step
   int trigger_pairs = 0;
-  double last_step_ms = 0.0;
+  double last_step_ms = 0.0;  // the whole last fixed_step, events included
 };
 
 class PhysicsWorld : public EngineSystem {

@@ -154,8 +154,7 @@ void Rigidbody::teleport(const glm::vec3& position, const glm::quat& rotation, b
   b->setWorldTransform(t);
   b->setInterpolationWorldTransform(t);
   p.motion->setWorldTransform(t);
-  p.last_position = object().position();
-  p.last_rotation = object().rotation();
+  world_pose(object(), p.last_position, p.last_rotation);
   p.have_last = true;
   world_->impl_->world->updateSingleAabb(b);
   if (!keep_velocity) {

@@ -14,6 +14,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/object.hpp"
 #include "engine/ref.hpp"
 
 namespace rc {
@@ -22,6 +23,18 @@ inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat to_glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// An object's world position and rotation by composing the local transforms up the chain: the
+// same result as GameObject::position()/rotation() at a fraction of the cost of the matrices,
+// which matters when hundreds of static colliders are checked every step.
+inline void world_pose(const GameObject& o, glm::vec3& pos, glm::quat& rot) {
+  pos = o.local_position;
+  rot = o.local_rotation;
+  for (const GameObject* a = o.parent(); a; a = a->parent()) {
+    pos = a->local_position + a->local_rotation * (a->local_scale * pos);
+    rot = a->local_rotation * rot;
+  }
+}
 
 // Our record of one Bullet collision object: a rigid body with the solid colliders that move with
 // it, or one static collider, or one trigger.

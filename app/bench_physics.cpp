@@ -1,0 +1,226 @@
+#include "app/bench_physics.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/physics/bench_baseline.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/prefs.hpp"
+#include "packages/vehicle/car_builder.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+#include "packages/waypoints/waypoint_follower.hpp"
+
+// The same two worlds are built twice: once as scene objects through our physics layer, once
+// directly on Bullet with the same shapes, bodies and moves. Both are stepped in turns in one
+// run, so the ratio compares like with like on the same machine state.
+
+namespace rc {
+
+namespace {
+
+constexpr float dt = 0.02f;
+
+// ---------------------------------------------------------------------------------------------
+// What both worlds are made of.
+
+BaselineCar baseline_car() {
+  const CarTuning& t = car_preset(0);
+  return {t.mass, t.width, t.body_height, t.length, t.body_center_y(), t.center_of_mass_y(), t.track, t.wheelbase,
+          t.wheel_connection_y(), t.suspension_rest, t.wheel_radius, t.suspension_stiffness, t.grip, t.roll_influence, 4400.0f};
+}
+
+void grid_ground(Layout& l, float half, int cells) {
+  const float step = 2.0f * half / static_cast<float>(cells);
+  for (int z = 0; z <= cells; ++z)
+    for (int x = 0; x <= cells; ++x) l.ground_vertices.emplace_back(-half + step * static_cast<float>(x), 0.0f, -half + step * static_cast<float>(z));
+  const auto at = [&](int x, int z) { return static_cast<std::uint32_t>(z * (cells + 1) + x); };
+  for (int z = 0; z < cells; ++z)
+    for (int x = 0; x < cells; ++x) {
+      l.ground_indices.insert(l.ground_indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z)});
+      l.ground_indices.insert(l.ground_indices.end(), {at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+    }
+}
+
+Layout parking_layout() {
+  Layout l;
+  l.car = baseline_car();
+  grid_ground(l, 60.0f, 1);
+  // Parked cars and pillars round a 30 m square; the player circles inside it.
+  for (int i = 0; i < 60; ++i) {
+    const float t = static_cast<float>(i) / 60.0f * 6.2831853f;
+    const float r = 24.0f + static_cast<float>(i % 3) * 3.0f;
+    const bool pillar = i % 4 == 0;
+    l.statics.push_back({{std::cos(t) * r, pillar ? 1.5f : 0.7f, std::sin(t) * r}, pillar ? glm::vec3(0.6f, 3.0f, 0.6f) : glm::vec3(1.8f, 1.4f, 4.2f)});
+  }
+  for (int i = 0; i < 10; ++i) {
+    const float t = static_cast<float>(i) / 10.0f * 6.2831853f;
+    l.triggers.emplace_back(std::cos(t) * 11.0f, 0.8f, std::sin(t) * 11.0f + 11.0f);
+  }
+  return l;
+}
+
+Layout city_layout() {
+  Layout l;
+  l.car = baseline_car();
+  grid_ground(l, 200.0f, 40);  // 3,200 triangles
+  // 25 x 20 blocks of buildings with streets between them.
+  for (int z = 0; z < 20; ++z)
+    for (int x = 0; x < 25; ++x) {
+      const float h = 8.0f + static_cast<float>((x * 7 + z * 13) % 5) * 5.0f;
+      l.statics.push_back({{-192.0f + 16.0f * static_cast<float>(x), h * 0.5f, -152.0f + 16.0f * static_cast<float>(z)}, {9.0f, h, 9.0f}});
+    }
+  // Traffic on rectangular loops along the streets, pedestrians on the pavements.
+  for (int i = 0; i < 30; ++i) {
+    const float x0 = -184.0f + 16.0f * static_cast<float>(i % 10) * 2.0f;
+    const float z0 = -144.0f + 32.0f * static_cast<float>(i / 10);
+    l.movers.push_back({{{x0, 0.7f, z0}, {x0 + 32.0f, 0.7f, z0}, {x0 + 32.0f, 0.7f, z0 + 32.0f}, {x0, 0.7f, z0 + 32.0f}}, 8.0f, {1.8f, 1.4f, 4.2f}, false});
+  }
+  for (int i = 0; i < 20; ++i) {
+    const float x0 = -181.5f + 16.0f * static_cast<float>(i % 10) * 2.0f;
+    const float z0 = -141.5f + 48.0f * static_cast<float>(i / 10);
+    l.movers.push_back({{{x0, 0.9f, z0}, {x0 + 10.0f, 0.9f, z0}, {x0 + 10.0f, 0.9f, z0 + 10.0f}, {x0, 0.9f, z0 + 10.0f}}, 1.4f, {0.3f, 1.8f, 0.0f}, true});
+  }
+  l.car_kmh = 30.0f;
+  l.car_steer = 0.0f;  // straight down the middle street
+  return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through our layer.
+
+struct OurWorld {
+  Log log;
+  Prefs prefs = Prefs::in_memory(log);
+  Engine engine{log, prefs};
+  VehicleController* car = nullptr;
+  float car_kmh = 20.0f;
+
+  explicit OurWorld(const Layout& l) {
+    log.set_quiet(true);
+    PhysicsWorld::of(engine);
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = l.ground_vertices;
+    mesh->indices = l.ground_indices;
+    GameObject& ground = engine.create("Ground");
+    ground.tag = "Ground";
+    ground.add<MeshCollider>(mesh);
+    GameObject& scenery = engine.create("Scenery");
+    for (const StaticBox& b : l.statics) {
+      GameObject& o = engine.create("Block", &scenery);
+      o.local_position = b.center;
+      o.add<BoxCollider>(b.size);
+    }
+    for (const glm::vec3& t : l.triggers) {
+      GameObject& o = engine.create("Star");
+      o.tag = "star";
+      o.local_position = t;
+      o.add<SphereCollider>(0.6f).is_trigger = true;
+    }
+    for (const Mover& m : l.movers) {
+      GameObject& o = engine.create(m.person ? "Walker" : "Traffic");
+      o.local_position = m.loop[0];
+      if (m.person) {
+        o.add<CapsuleCollider>(m.size.x, m.size.y);
+      } else {
+        o.add<BoxCollider>(m.size);
+      }
+      o.add<Rigidbody>(m.person ? 70.0f : 1200.0f, true);
+      WaypointFollower& wf = o.add<WaypointFollower>();
+      wf.points = m.loop;
+      wf.speed = m.speed;
+      wf.current = 1;
+      wf.turn_rate = 720.0f;
+    }
+    GameObject& c = build_car(engine, car_preset(0), "Player");
+    c.tag = "Player";
+    c.local_position = {0.0f, 0.0f, 0.0f};
+    car = c.get<VehicleController>();
+    car->engine_running = true;
+    car->use_device_input = false;
+    car->external_input.steer = l.car_steer / glm::radians(car->tuning.max_steer_angle);
+    car_kmh = l.car_kmh;
+  }
+  // One frame of exactly one physics step. The layer's time is the world's step (Bullet, the
+  // transform exchange, contacts and events); the stage adds the scripts' fixed updates.
+  struct Times {
+    double layer, stage;
+  };
+  Times step() {
+    car->external_input.throttle = car->speed_kmh < car_kmh ? 0.7f : 0.0f;
+    engine.step_frame(dt);
+    return {PhysicsWorld::of(engine).stats().last_step_ms, engine.profile().physics_ms};
+  }
+};
+
+struct Figures {
+  double layer = 0.0, stage = 0.0, bare = 0.0, layer_p95 = 0.0, bare_p95 = 0.0;
+};
+
+double p95(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[static_cast<std::size_t>(0.95 * static_cast<double>(v.size() - 1))];
+}
+
+double mean(const std::vector<double>& v) {
+  double s = 0.0;
+  for (double x : v) s += x;
+  return v.empty() ? 0.0 : s / static_cast<double>(v.size());
+}
+
+Figures measure(const Layout& l) {
+  OurWorld ours(l);
+  BaselineWorld bare(l);
+  for (int i = 0; i < 200; ++i) {
+    ours.step();
+    bare.step();
+  }
+  // Interleaved rounds, so a slow patch of the machine hits both alike.
+  std::vector<double> layer, stage, base;
+  for (int round = 0; round < 10; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      const OurWorld::Times t = ours.step();
+      layer.push_back(t.layer);
+      stage.push_back(t.stage);
+    }
+    for (int i = 0; i < 300; ++i) base.push_back(bare.step());
+  }
+  return {mean(layer), mean(stage), mean(base), p95(layer), p95(base)};
+}
+
+std::string num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+}  // namespace
+
+int run_physics_bench(std::ostream& out) {
+  struct Case {
+    const char* name;
+    Layout layout;
+    double target_ms;
+  };
+  const Case cases[] = {{"physics.parking_step", parking_layout(), 0.1}, {"physics.city_step", city_layout(), 0.75}};
+  int status = 0;
+  for (const Case& c : cases) {
+    const Figures f = measure(c.layout);
+    const double ratio = f.bare > 0.0 ? f.layer / f.bare : 0.0;
+    if (f.stage > c.target_ms || ratio > 1.3) status = 1;
+    out << "{\"bench\": \"" << c.name << "\", \"value\": " << num(f.layer) << ", \"unit\": \"ms\", \"baseline\": " << num(f.bare)
+        << ", \"ratio\": " << num(ratio) << ", \"with_scripts\": " << num(f.stage) << ", \"p95\": " << num(f.layer_p95)
+        << ", \"baseline_p95\": " << num(f.bare_p95) << ", \"target\": " << num(c.target_ms) << ", \"max_ratio\": 1.3}\n";
+  }
+  return status;
+}
+
+}  // namespace rc
