@@ -35,7 +35,8 @@ constexpr float dt = 0.02f;
 BaselineCar baseline_car() {
   const CarTuning& t = car_preset(0);
   return {t.mass, t.width, t.body_height, t.length, t.body_center_y(), t.center_of_mass_y(), t.track, t.wheelbase,
-          t.wheel_connection_y(), t.suspension_rest, t.wheel_radius, t.suspension_stiffness, t.grip, t.roll_influence, 4400.0f};
+          t.wheel_connection_y(), t.suspension_rest, t.wheel_radius, t.suspension_stiffness, 2.4f, 3.0f,
+          std::max(0.1f, t.suspension_rest), t.grip, t.roll_influence, 4400.0f};
 }
 
 void grid_ground(Layout& l, float half, int cells) {

@@ -125,6 +125,9 @@ struct BaselineWorld::Impl {
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = t.stiffness;
     tuning.m_frictionSlip = t.grip;
+    tuning.m_suspensionCompression = t.compression;
+    tuning.m_suspensionDamping = t.relaxation;
+    tuning.m_maxSuspensionTravelCm = t.max_travel * 100.0f;
     caster = std::make_unique<btDefaultVehicleRaycaster>(&world);
     vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, caster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
@@ -134,6 +137,8 @@ struct BaselineWorld::Impl {
     for (int i = 0; i < 4; ++i) {
       btWheelInfo& w = vehicle->addWheel(spots[i], btVector3(0, -1, 0), btVector3(-1, 0, 0), t.suspension_rest, t.wheel_radius, tuning, i < 2);
       w.m_rollInfluence = t.roll_influence;
+      w.m_wheelsDampingCompression = t.compression;
+      w.m_wheelsDampingRelaxation = t.relaxation;
       w.m_maxSuspensionForce = 30000.0f;
     }
     shapes.push_back(std::move(box));

@@ -23,7 +23,7 @@ struct Mover {  // a kinematic body driven round a closed loop
 struct BaselineCar {
   float mass, width, body_height, length, body_center_y, com_y;
   float track, wheelbase, connection_y, suspension_rest, wheel_radius;
-  float stiffness, grip, roll_influence, drive_force;
+  float stiffness, compression, relaxation, max_travel, grip, roll_influence, drive_force;
 };
 struct Layout {
   std::vector<glm::vec3> ground_vertices;
