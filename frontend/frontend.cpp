@@ -405,28 +405,14 @@ class SdlFrontend final : public Frontend {
     const float master = model.master_volume();
     glm::mat4 vp;
     glm::vec3 listener(0.0f), forward(0.0f, 0.0f, 1.0f);
+    Listener ear;
     const bool has_listener = scene_->main_view(vp, listener, forward);
-    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward) + glm::vec3(1e-6f, 0, 0));
-    voices_.clear();
-    for (const AudioItem& item : snap_.audio) {
-      const AudioSource& src = *item.source;
-      if (!src.is_playing() || src.clip.empty()) continue;
-      warn_unknown_clip(src.clip.name);
-      VoiceRequest r;
-      r.key = &src;
-      r.clip = src.clip.name;
-      r.volume = src.volume * (src.mute ? 0.0f : 1.0f) * master;
-      r.pitch = src.pitch;
-      r.loop = src.loop;
-      r.position = src.play_position();
-      if (src.spatial && has_listener) {
-        const glm::vec3 d = item.position - listener;
-        const float dist = glm::length(d);
-        r.volume *= 1.0f / (1.0f + std::max(0.0f, dist - 4.0f) / 12.0f);
-        if (dist > 0.01f) r.pan = std::clamp(glm::dot(d / dist, right), -1.0f, 1.0f) * 0.7f;
-      }
-      voices_.push_back(std::move(r));
+    if (has_listener) {
+      ear.position = listener;
+      ear.right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward) + glm::vec3(1e-6f, 0, 0));
     }
+    voices_ = source_requests(snap_.audio, master, has_listener ? &ear : nullptr);
+    for (const VoiceRequest& r : voices_) warn_unknown_clip(r.clip);
     shots_.clear();
     for (const AudioVoiceStart& s : model.one_shots()) {
       warn_unknown_clip(s.clip.name);

@@ -101,6 +101,7 @@ class Builder {
     for (std::size_t k = 0; k + 1 < profile_ry.size(); ++k) {
       const glm::vec2 a = profile_ry[k], b = profile_ry[k + 1];
       const glm::vec2 edge = b - a;
+      if (glm::dot(edge, edge) < 1e-12f) continue;
       // Profiles run so that the outside lies to their right in (r, y).
       const glm::vec2 n2 = glm::normalize(glm::vec2(edge.y, -edge.x));
       for (int s = 0; s < segments; ++s) {

@@ -3,7 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
+#include "engine/audio.hpp"
+
 namespace rc {
+
+std::vector<VoiceRequest> source_requests(const std::vector<AudioItem>& sources, float master, const Listener* listener) {
+  std::vector<VoiceRequest> out;
+  for (const AudioItem& item : sources) {
+    const AudioSource& src = *item.source;
+    if (!src.is_playing() || src.clip.empty()) continue;
+    VoiceRequest r;
+    r.key = &src;
+    r.clip = src.clip.name;
+    r.volume = std::clamp(src.volume, 0.0f, 1.0f) * (src.mute ? 0.0f : 1.0f) * master;
+    r.pitch = src.pitch;
+    r.loop = src.loop;
+    r.position = src.play_position();
+    if (src.spatial && listener) {
+      const glm::vec3 d = item.position - listener->position;
+      const float dist = glm::length(d);
+      r.volume *= 1.0f / (1.0f + std::max(0.0f, dist - 4.0f) / 12.0f);
+      if (dist > 0.01f) r.pan = std::clamp(glm::dot(d / dist, listener->right), -1.0f, 1.0f) * 0.7f;
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
 
 void Mixer::sync(const std::vector<VoiceRequest>& sources, const std::vector<VoiceRequest>& one_shots) {
   std::lock_guard lock(mutex_);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "frontend/snapshot.hpp"
 #include "frontend/synth.hpp"
 
 namespace rc {
@@ -19,6 +22,15 @@ struct VoiceRequest {
   bool loop = false;
   double position = 0.0;  // seconds into the clip, as the source reports it
 };
+
+struct Listener {
+  glm::vec3 position{0.0f};
+  glm::vec3 right{1.0f, 0.0f, 0.0f};
+};
+
+// What the playing sources ask of the mixer this frame: each source's volume times its mute
+// times the master volume, and for spatial sources a fall-off with distance and a side.
+std::vector<VoiceRequest> source_requests(const std::vector<AudioItem>& sources, float master_volume, const Listener* listener);
 
 class Mixer {
  public:

@@ -172,7 +172,7 @@ void main() {
   float h = dir.y;
   vec3 col = mix(u_horizon, u_top, pow(smoothstep(0.0, 0.7, h), 0.7));
   // Meet the fog colour at the horizon, so fogged ground runs into the sky without a seam.
-  col = mix(u_fog_color, col, smoothstep(-0.02, 0.12, h));
+  col = mix(u_fog_color, col, smoothstep(-0.04, 0.3, h));
   float sd = max(dot(dir, u_sun_dir), 0.0);
   if (u_clouds != 0 && h > 0.0) {
     vec2 uv = dir.xz / (h + 0.12) * 1.4 + vec2(u_time * 0.006, 0.0);
@@ -585,6 +585,7 @@ struct SceneRenderer::Impl {
       glClear(GL_DEPTH_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
       glUseProgram(sky_prog.id());
       glm::mat4 rot_only = v.view;
       rot_only[3] = glm::vec4(0, 0, 0, 1);

@@ -92,8 +92,8 @@ std::vector<float> engine(int rate) {
     const double t = static_cast<double>(i) / rate;
     float v = 0.0f;
     for (int k = 0; k < 8; ++k) v += amps[k] * static_cast<float>(std::sin(two_pi * f0 * (k + 1) * t + k * 0.7));
-    // Firing pulses: a throb at a quarter of the base.
-    const float throb = 0.75f + 0.25f * static_cast<float>(std::sin(two_pi * f0 * 0.25 * t));
+    // Firing pulses: a throb at a fifth of the base (whole cycles per second, like the rest).
+    const float throb = 0.75f + 0.25f * static_cast<float>(std::sin(two_pi * f0 * 0.2 * t));
     s[i] = v * throb;
   }
   normalize(s, 0.5f);

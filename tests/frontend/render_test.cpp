@@ -1,0 +1,322 @@
+// Renders real scenes off screen (SDL's offscreen driver, EGL) and checks the pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <SDL2/SDL.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/scenes.hpp"
+#include "engine/engine.hpp"
+#include "engine/prefs.hpp"
+#include "engine/ui.hpp"
+#include "frontend/frontend.hpp"
+#include "frontend/scene_renderer.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+namespace rc {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  glm::vec3 at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    return {rgb[i] / 255.0f, rgb[i + 1] / 255.0f, rgb[i + 2] / 255.0f};
+  }
+};
+
+Picture read_png(const std::string& path) {
+  Picture img;
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 3);
+  if (!data) return {};
+  img.rgb.assign(data, data + static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3);
+  stbi_image_free(data);
+  return img;
+}
+
+
+// How far a pixel is from a colour, per channel at most.
+float off(glm::vec3 a, glm::vec3 b) { return glm::max(glm::max(std::abs(a.r - b.r), std::abs(a.g - b.g)), std::abs(a.b - b.b)); }
+
+bool reddish(glm::vec3 c) { return c.r > 0.45f && c.r > c.g * 2.0f && c.r > c.b * 2.0f; }
+bool yellowish(glm::vec3 c) { return c.r > 0.45f && c.g > 0.35f && c.b < c.g * 0.6f; }
+bool sky_blue(glm::vec3 c) { return c.b > 0.6f && c.b > c.r + 0.08f; }
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    register_scenes(engine.scenes());
+    std::string error;
+    frontend = Frontend::create(engine, options, error);
+    if (!frontend) GTEST_SKIP() << "no GL 3.3 context here (" << error << "); rendering is not tested";
+    dir = std::filesystem::temp_directory_path() / ("rc-render-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    frontend.reset();
+    if (!dir.empty() && !std::getenv("RC_KEEP_SHOTS")) std::filesystem::remove_all(dir);
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      frontend->poll();
+      engine.step_frame(1.0f / 60.0f);
+      frontend->render();
+    }
+  }
+
+  Picture shot(const std::string& name) {
+    const std::string path = (dir / name).string();
+    std::string error;
+    EXPECT_TRUE(frontend->screenshot(path, error)) << error;
+    Picture img = read_png(path);
+    EXPECT_EQ(img.width, frontend->width());
+    EXPECT_EQ(img.height, frontend->height());
+    return img;
+  }
+
+  // Where a world point lands in the screenshot, seen through the named camera.
+  glm::ivec2 project(const std::string& camera, glm::vec3 world, int w, int h) {
+    GameObject* cam_obj = engine.find(camera);
+    EXPECT_NE(cam_obj, nullptr);
+    if (!cam_obj) return {-1, -1};
+    const Camera& cam = cam_obj->need<Camera>();
+    glm::mat4 m = glm::mat4_cast(cam_obj->rotation());
+    m[3] = glm::vec4(cam_obj->position(), 1.0f);
+    const glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(cam.field_of_view), static_cast<float>(w) / static_cast<float>(h),
+                                               cam.near_clip, cam.far_clip) * glm::inverse(m);
+    const glm::vec4 c = vp * glm::vec4(world, 1.0f);
+    const glm::vec2 ndc = glm::vec2(c) / c.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(w)), static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(h))};
+  }
+
+  glm::vec3 at_canvas(const Picture& img, glm::vec2 canvas_point) {
+    const float s = static_cast<float>(img.height) / canvas_height;
+    return img.at(static_cast<int>(canvas_point.x * s), static_cast<int>(canvas_point.y * s));
+  }
+
+  Component* probe() {
+    for (Component* c : engine.components<Component>())
+      if (c->type_info() && c->type_info()->name == "TestProbe") return c;
+    return nullptr;
+  }
+  int probe_clicks() {
+    Component* c = probe();
+    return c ? std::get<int>(c->type_info()->field("clicks")->get(*c).v) : -1;
+  }
+
+  Log log;
+  Prefs prefs = Prefs::in_memory(log);
+  Engine engine{log, prefs};
+  FrontendOptions options;
+  std::unique_ptr<Frontend> frontend;
+  std::filesystem::path dir;
+};
+
+TEST_F(RenderTest, TestSceneShowsSkyBoxesAndPanel) {
+  engine.load_scene_now("TestScene");
+  frames(3);
+  const Picture img = shot("test_scene.png");
+  ASSERT_EQ(img.width, 1280);
+
+  // The sky across the top, between the panel and the right edge.
+  for (int x : {700, 1000, 1270}) EXPECT_TRUE(sky_blue(img.at(x, 8))) << "sky at x=" << x;
+
+  // The red and the yellow box where the camera sees them.
+  const glm::ivec2 red = project("Main Camera", engine.find("Box 1")->position(), img.width, img.height);
+  const glm::ivec2 yellow = project("Main Camera", engine.find("Box 3")->position(), img.width, img.height);
+  ASSERT_TRUE(red.x > 0 && red.x < img.width && red.y > 0 && red.y < img.height);
+  EXPECT_TRUE(reddish(img.at(red.x, red.y)));
+  EXPECT_TRUE(yellowish(img.at(yellow.x, yellow.y)));
+
+  // The panel (dark, translucent) at the top left, its blue button, the label in white.
+  const glm::vec3 panel = at_canvas(img, {40.0f, 60.0f});
+  EXPECT_LT(panel.r + panel.g + panel.b, 0.9f);
+  EXPECT_GT(panel.b, panel.r);
+  const glm::vec3 button = at_canvas(img, {120.0f, 150.0f});
+  EXPECT_LT(off(button, {0.16f, 0.5f, 0.95f}), 0.2f) << button.r << " " << button.g << " " << button.b;
+  int white = 0;
+  for (int x = 150; x < 250; ++x)
+    for (int y = 120; y < 145; ++y) white += img.at(x, y).r > 0.9f && img.at(x, y).b > 0.9f;
+  EXPECT_GT(white, 60) << "the button's label";
+}
+
+TEST_F(RenderTest, ClickOnTheButtonPressesIt) {
+  engine.load_scene_now("TestScene");
+  frames(2);
+  ASSERT_EQ(probe_clicks(), 0);
+  // The button's centre, in window coordinates (the window is 1280 x 720, the canvas too).
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 200;
+  e.button.y = 132;
+  SDL_PushEvent(&e);
+  frames(1);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  frames(1);
+  EXPECT_EQ(probe_clicks(), 1);
+}
+
+TEST_F(RenderTest, KeyboardDrivesActionsAndFocusLossPauses) {
+  engine.load_scene_now("TestScene");
+  auto key = [](Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  frontend->poll();
+  EXPECT_TRUE(engine.input().held(Action::accelerate));
+  // Both keys mean accelerate: letting go of one keeps it held.
+  key(SDL_KEYUP, SDL_SCANCODE_W);
+  frontend->poll();
+  EXPECT_TRUE(engine.input().held(Action::accelerate));
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  frontend->poll();
+  EXPECT_FALSE(engine.input().held(Action::accelerate));
+  EXPECT_TRUE(engine.input().held(Action::handbrake));
+
+  // A script's key command is not undone by a frame with no keyboard events.
+  engine.input().set(Action::horn, true);
+  frontend->poll();
+  EXPECT_TRUE(engine.input().held(Action::horn));
+
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  frontend->poll();
+  EXPECT_FALSE(engine.focused());
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&e);
+  frontend->poll();
+  EXPECT_TRUE(engine.focused());
+}
+
+TEST_F(RenderTest, TinyAndDegenerateWindowSizesKeepWorking) {
+  engine.load_scene_now("TestScene");
+  for (glm::ivec2 size : {glm::ivec2(1, 1), glm::ivec2(3, 2), glm::ivec2(900, 1), glm::ivec2(1, 500), glm::ivec2(0, 0), glm::ivec2(640, 360)}) {
+    frontend->resize(size.x, size.y);
+    frames(2);
+    EXPECT_TRUE(std::isfinite(engine.canvas_width)) << size.x << "x" << size.y;
+    EXPECT_GT(engine.canvas_width, 0.0f);
+    std::string error;
+    frontend->screenshot((dir / "tiny.png").string(), error);
+  }
+  EXPECT_EQ(frontend->width(), 640);
+  EXPECT_NEAR(engine.canvas_width, 1280.0f, 1.0f);
+}
+
+TEST_F(RenderTest, EveryQualityLevelDrawsTheScene) {
+  engine.load_scene_now("TestScene");
+  for (int level = 0; level < engine.quality().count(); ++level) {
+    engine.quality().set_level(level);
+    frames(2);
+    const Picture img = shot("quality" + std::to_string(level) + ".png");
+    const glm::ivec2 red = project("Main Camera", engine.find("Box 1")->position(), img.width, img.height);
+    EXPECT_TRUE(reddish(img.at(red.x, red.y))) << "level " << level;
+    EXPECT_TRUE(sky_blue(img.at(1000, 8))) << "level " << level;
+  }
+}
+
+// A top-down camera into a named texture, shown by a round UI image: the minimap path.
+void build_minimap_scene(Engine& e) {
+  GameObject& sun = e.create("Sun");
+  sun.set_euler({60.0f, 0.0f, 0.0f});
+  sun.add<Light>();
+  GameObject& main = e.create("Main Camera");
+  main.local_position = {0.0f, 10.0f, -30.0f};
+  main.look_at({0.0f, 0.0f, 0.0f});
+  main.add<Camera>();
+  GameObject& map = e.create("Map Camera");
+  map.local_position = {0.0f, 50.0f, 0.0f};
+  map.set_euler({90.0f, 0.0f, 0.0f});
+  Camera& mc = map.add<Camera>();
+  mc.orthographic = true;
+  mc.orthographic_size = 10.0f;
+  mc.target_texture = "minimap";
+  // Far from the main view's centre, red; under the map camera only.
+  e.create("Red Pad").add<MeshRenderer>(MeshDesc{MeshKind::plane, {40.0f, 0.0f, 40.0f}}, Material{{0.9f, 0.1f, 0.1f, 1.0f}});
+  GameObject& canvas = e.create("Canvas");
+  canvas.add<Canvas>();
+  GameObject& mini = e.create("Minimap", &canvas);
+  Image& img = mini.add<Image>();
+  img.layout = RectLayout::anchored({1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 200.0f});
+  img.layout.pivot = {1.0f, 0.0f};
+  img.style = ImageStyle::circle;
+  img.texture = "minimap";
+}
+
+TEST_F(RenderTest, MinimapCameraRendersIntoItsImage) {
+  engine.scenes().add("Minimap", build_minimap_scene);
+  engine.load_scene_now("Minimap");
+  frames(2);
+  const Picture img = shot("minimap.png");
+  const float w = engine.canvas_width;
+  EXPECT_TRUE(reddish(at_canvas(img, {w - 120.0f, 120.0f}))) << "the image shows the map camera's red pad";
+  // Its corners stay clear: the image is round.
+  EXPECT_FALSE(reddish(at_canvas(img, {w - 215.0f, 25.0f})));
+}
+
+// Two thousand boxes of many sizes and colours are one instanced draw.
+void build_crowd_scene(Engine& e) {
+  GameObject& cam = e.create("Main Camera");
+  cam.local_position = {0.0f, 60.0f, -80.0f};
+  cam.look_at({0.0f, 0.0f, 0.0f});
+  cam.add<Camera>();
+  for (int i = 0; i < 2000; ++i) {
+    GameObject& o = e.create("Box");
+    o.local_position = {static_cast<float>(i % 50) * 2.0f - 50.0f, 0.5f, static_cast<float>(i / 50) * 2.0f - 40.0f};
+    const float h = 0.5f + static_cast<float>(i % 7) * 0.3f;
+    o.add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, h, 1.0f}},
+                        Material{{static_cast<float>(i % 3) * 0.4f, 0.5f, 0.8f, 1.0f}, static_cast<TextureKind>(i % 5)});
+  }
+}
+
+TEST_F(RenderTest, ThousandsOfBoxesShareOneDraw) {
+  engine.scenes().add("Crowd", build_crowd_scene);
+  engine.load_scene_now("Crowd");
+  engine.quality().set_level(0);  // no shadow pass: count the view's draws alone
+  frames(2);
+  const RenderStats* st = frontend->render_stats();
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->instances, 2000);
+  EXPECT_LE(st->draw_calls, 3);  // sky and boxes
+}
+
+class MissingFontTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    options.font_dir = "/nonexistent/fonts";
+    RenderTest::SetUp();
+  }
+};
+
+TEST_F(MissingFontTest, RunsWithoutTextAndSaysWhyOnce) {
+  ASSERT_FALSE(frontend->text_available());
+  engine.load_scene_now("TestScene");
+  frames(3);
+  int lines = 0;
+  for (const std::string& l : log.lines()) lines += l.find("text will not be drawn") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  const Picture img = shot("nofont.png");
+  EXPECT_TRUE(sky_blue(img.at(1000, 8)));
+}
+
+}  // namespace
+}  // namespace rc
