@@ -47,11 +47,15 @@ Step wait_until_step(std::function<bool(RunContext&, std::string&)> condition, d
   };
 }
 
+// The autopilot's `drive-to` (app/commands_autopilot.cpp).
+void register_autopilot_commands(CommandRegistry& registry);
+
 CommandRegistry make_command_registry() {
   CommandRegistry registry;
   register_core_commands(registry);
   register_driving_commands(registry);
   register_ad_commands(registry);
+  register_autopilot_commands(registry);
   return registry;
 }
 

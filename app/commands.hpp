@@ -26,6 +26,7 @@ struct RunContext {
   // Writes exactly what is on screen to a PNG; empty when there is no frontend.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
   bool quit = false;
+  bool echo_steps = false;  // print each command as it starts (the demo tour)
 };
 
 enum class StepState { running, done, failed };

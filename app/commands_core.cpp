@@ -47,9 +47,10 @@ std::function<bool(RunContext&, std::string&)> condition_for(const Args& a, std:
   if (a[0] == "scene") {
     const std::string name = a[1];
     what = "scene " + name;
+    // A scene counts as entered once its scripts have started, i.e. after its first frame.
     return [name](RunContext& ctx, std::string& got) {
       got = ctx.engine.scenes().active_name();
-      return got == name;
+      return got == name && ctx.engine.frames_in_scene() >= 1;
     };
   }
   if (a[0] == "log") {
@@ -218,16 +219,38 @@ void register_core_commands(CommandRegistry& r) {
                   return [path](RunContext& ctx) {
                     GameObject* g = ctx.engine.find(path, true);
                     if (!g) return StepResult::fail("expected an object at " + path + ", got none");
-                    Button* b = g->get<Button>();
-                    if (!b) return StepResult::fail("expected a button at " + path + ", got an object without one");
+                    Widget* w = g->get<Widget>();
+                    auto* b = dynamic_cast<Button*>(w);
+                    auto* t = dynamic_cast<Toggle*>(w);
+                    if (!b && !t) return StepResult::fail("expected a button or toggle at " + path + ", got an object without one");
                     std::string covered;
-                    if (!button_reachable(ctx.engine, *b, &covered))
-                      return StepResult::fail("expected a pressable button at " + path + ", got " +
-                                              (covered.empty() ? std::string(b->script_value().value_or("?")) : "covered by " + covered));
-                    b->click();
+                    const bool can = b ? button_reachable(ctx.engine, *b, &covered) : t->interactable && t->visible();
+                    if (!can)
+                      return StepResult::fail("expected a pressable " + std::string(b ? "button" : "toggle") + " at " + path + ", got " +
+                                              (covered.empty() ? std::string(w->script_value().value_or("?")) : "covered by " + covered));
+                    if (b) {
+                      b->click();
+                    } else {
+                      t->set_on(t->group.empty() ? !t->is_on() : true);  // a grouped toggle turns on, as a tap does
+                    }
                     return StepResult::ok();
                   };
                 }});
+
+  r.add("slide", {2, 2, "slide OBJECT/PATH VALUE", [](const Args& a) { return expect_number(a[1], "slider value"); },
+                  [](const Args& a) -> Step {
+                    const std::string path = a[0];
+                    double v = 0;
+                    parse_number(a[1], v);
+                    return [path, v](RunContext& ctx) {
+                      GameObject* g = ctx.engine.find(path, true);
+                      Slider* s = g ? g->get<Slider>() : nullptr;
+                      if (!s) return StepResult::fail("expected a slider at " + path + ", got none");
+                      if (!s->interactable || !s->visible()) return StepResult::fail("expected a visible, interactable slider at " + path + ", got a hidden or disabled one");
+                      s->set_value(static_cast<float>(v));  // as a drag to that value would
+                      return StepResult::ok();
+                    };
+                  }});
 
   r.add("call", {1, 2, "call Class.operation [ARG]", [](const Args& a) { return check_member(a[0]); },
                  [](const Args& a) -> Step {
@@ -317,7 +340,8 @@ void register_core_commands(CommandRegistry& r) {
                              requested = true;
                              return StepResult::wait();
                            }
-                           return StepResult::ok();
+                           // Done once the scene has run its first frame.
+                           return ctx.engine.frames_in_scene() >= 1 ? StepResult::ok() : StepResult::wait();
                          };
                        }});
 

@@ -104,6 +104,7 @@ int run_game(const Options& options) {
   std::signal(SIGTERM, on_stop_signal);
 
   RunContext context{engine, prefs, {}};
+  context.echo_steps = options.autoplay;
   if (frontend) {
     context.screenshot = [&](const std::string& path, std::string& error) {
       if (headless) frontend->render();

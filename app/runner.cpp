@@ -1,5 +1,7 @@
 #include "app/runner.hpp"
 
+#include <iostream>
+
 #include "engine/engine.hpp"
 
 namespace rc {
@@ -20,11 +22,10 @@ StepState ScriptRunner::before_frame(RunContext& context) {
       const ScriptLine& line = script_.lines[current_line_];
       const CommandSpec* spec = registry_->find(line.words[0]);
       const std::vector<std::string> args(line.words.begin() + 1, line.words.end());
-      context.engine.log().trace("script " + line.where() + ": " + [&] {
-        std::string s;
-        for (const auto& w : line.words) s += (s.empty() ? "" : " ") + w;
-        return s;
-      }());
+      std::string text;
+      for (const auto& w : line.words) text += (text.empty() ? "" : " ") + w;
+      context.engine.log().trace("script " + line.where() + ": " + text);
+      if (context.echo_steps) std::cout << "step: " << text << std::endl;
       current_ = spec->make(args);
     }
     StepResult r;

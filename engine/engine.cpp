@@ -472,6 +472,7 @@ void Engine::build_scene(int index) {
   unload_scene();
   scenes_.active_index_ = index;
   scenes_.active_name_ = scenes_.scenes_[static_cast<std::size_t>(index)].name;
+  scene_built_frame_ = time_.frame();
   fixed_accumulator_ = 0.0;
   building_ = true;
   try {

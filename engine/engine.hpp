@@ -113,6 +113,8 @@ class Engine {
   // Focus lost or regained: every live script hears on_app_pause(!focused).
   void set_focus(bool focused);
   bool focused() const { return focused_; }
+  // Frames completed since the active scene was built; its scripts have started once this is 1.
+  std::int64_t frames_in_scene() const { return time_.frame() - scene_built_frame_; }
 
   // Calls fn, catching and logging whatever escapes it with the script and hook named.
   void call_hook(Component& component, const char* hook, const std::function<void()>& fn);
@@ -197,6 +199,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   double fixed_accumulator_ = 0.0;
   double prefs_flush_timer_ = 0.0;
+  std::int64_t scene_built_frame_ = 0;
   bool building_ = false;
   bool focused_ = true;
   bool headless_ = true;

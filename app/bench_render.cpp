@@ -1,0 +1,254 @@
+#include "app/bench_render.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/bench_engine.hpp"
+#include "app/platform_setup.hpp"
+#include "content/scenes.hpp"
+#include "engine/engine.hpp"
+#include "engine/prefs.hpp"
+#include "engine/ui.hpp"
+#include "frontend/frontend.hpp"
+#include "frontend/scene_renderer.hpp"
+
+namespace rc {
+
+namespace {
+
+class CityOrbit : public Script<CityOrbit> {
+ public:
+  float radius = 70.0f;
+  float height = 45.0f;
+  float angle = 0.0f;
+  static TypeInfo reflect() { return TypeBuilder<CityOrbit>("CityOrbit").field("angle", &CityOrbit::angle); }
+  void update() override {
+    angle += 0.15f * engine().time().delta();
+    object().local_position = {std::cos(angle) * radius, height, std::sin(angle) * radius};
+    object().look_at({0.0f, 0.0f, 0.0f});
+  }
+};
+
+struct Lcg {
+  unsigned s = 12345u;
+  float next() {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / 16777216.0f;
+  }
+};
+
+void text(Engine& e, GameObject& parent, const char* name, const std::string& str, RectLayout layout, float size, bool bold) {
+  GameObject& o = e.create(name, &parent);
+  Text& t = o.add<Text>();
+  t.layout = layout;
+  t.text = str;
+  t.font_size = size;
+  t.bold = bold;
+}
+
+void build_hud(Engine& e) {
+  GameObject& canvas = e.create("HUD");
+  canvas.add<Canvas>();
+  GameObject& bar = e.create("Top Bar", &canvas);
+  Image& bi = bar.add<Image>();
+  bi.layout = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 70.0f}};
+  bi.color = {0.05f, 0.08f, 0.16f, 0.7f};
+  bi.style = ImageStyle::flat;
+  text(e, bar, "Cash", "Cash 12,450", RectLayout::anchored({0.0f, 0.5f}, {150.0f, 0.0f}, {260.0f, 50.0f}), 30.0f, true);
+  text(e, bar, "Level", "Level 7 — Fire at the docks", RectLayout::anchored({0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 50.0f}), 28.0f, false);
+  GameObject& timer = e.create("Timer", &canvas);
+  Image& ti = timer.add<Image>();
+  ti.layout = RectLayout::anchored({0.5f, 0.0f}, {0.0f, 120.0f}, {90.0f, 90.0f});
+  ti.style = ImageStyle::circle;
+  ti.color = {1.0f, 0.55f, 0.15f, 1.0f};
+  ti.fill_method = FillMethod::radial;
+  ti.set_fill_amount(0.7f);
+  GameObject& map = e.create("Minimap", &canvas);
+  Image& mi = map.add<Image>();
+  mi.layout = RectLayout::anchored({1.0f, 0.0f}, {-20.0f, 90.0f}, {220.0f, 220.0f});
+  mi.layout.pivot = {1.0f, 0.0f};
+  mi.style = ImageStyle::circle;
+  mi.texture = "minimap";
+  const char* sprites[] = {"pedal_brake", "pedal_gas", "arrow_left", "arrow_right", "pause"};
+  const glm::vec2 anchors[] = {{1.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
+  const glm::vec2 offsets[] = {{-260.0f, -30.0f}, {-70.0f, -30.0f}, {60.0f, -30.0f}, {230.0f, -30.0f}, {20.0f, 90.0f}};
+  for (int i = 0; i < 5; ++i) {
+    GameObject& b = e.create(sprites[i], &canvas);
+    Button& btn = b.add<Button>();
+    btn.layout = RectLayout::anchored(anchors[i], offsets[i], {140.0f, 140.0f});
+    btn.layout.pivot = {anchors[i].x, anchors[i].y};
+    btn.color = {0.1f, 0.12f, 0.2f, 0.55f};
+    Image& icon = e.create("Icon", &b).add<Image>();
+    icon.layout = RectLayout::fill();
+    icon.layout.size = {-30.0f, -30.0f};
+    icon.style = ImageStyle::sprite;
+    icon.sprite = sprites[i];
+  }
+}
+
+}  // namespace
+
+void build_render_city(Engine& e, int objects) {
+  Environment env;
+  env.fog_start = 90.0f;
+  env.fog_end = 260.0f;
+  e.environment() = env;
+  GameObject& sun = e.create("Sun");
+  sun.set_euler({48.0f, -35.0f, 0.0f});
+  sun.add<Light>();
+  GameObject& cam = e.create("Main Camera");
+  cam.add<Camera>().far_clip = 400.0f;
+  cam.add<CityOrbit>();
+  GameObject& map_cam = e.create("Map Camera");
+  map_cam.local_position = {0.0f, 120.0f, 0.0f};
+  map_cam.set_euler({90.0f, 0.0f, 0.0f});
+  Camera& mc = map_cam.add<Camera>();
+  mc.orthographic = true;
+  mc.orthographic_size = 60.0f;
+  mc.target_texture = "minimap";
+
+  int made = 0;
+  auto add = [&](GameObject* parent, glm::vec3 pos, MeshDesc mesh, Material mat) -> GameObject& {
+    GameObject& o = e.create("Part", parent);
+    o.local_position = pos;
+    o.add<MeshRenderer>(mesh, mat);
+    ++made;
+    return o;
+  };
+  add(nullptr, {0.0f, 0.0f, 0.0f}, {MeshKind::plane, {600.0f, 0.0f, 600.0f}}, {{0.4f, 0.62f, 0.32f, 1.0f}, TextureKind::grass, {80.0f, 80.0f}});
+
+  // Blocks of 24 m between roads of 8 m, on a 9 x 9 grid.
+  const int blocks = 9;
+  const float pitch = 32.0f, half = pitch * blocks * 0.5f;
+  for (int i = 0; i <= blocks; ++i) {
+    const float c = -half + pitch * static_cast<float>(i);
+    for (int k = 0; k < blocks; ++k) {
+      const float m = -half + pitch * (static_cast<float>(k) + 0.5f);
+      add(nullptr, {c, 0.02f, m}, {MeshKind::road, {8.0f, 0.0f, pitch - 8.0f}}, {{0.42f, 0.42f, 0.45f, 1.0f}, TextureKind::road_lines, {1.0f, 1.0f}});
+      GameObject& cross = add(nullptr, {m, 0.02f, c}, {MeshKind::road, {8.0f, 0.0f, pitch - 8.0f}}, {{0.42f, 0.42f, 0.45f, 1.0f}, TextureKind::road_lines, {1.0f, 1.0f}});
+      cross.set_euler({0.0f, 90.0f, 0.0f});
+    }
+  }
+  Lcg rng;
+  const glm::vec4 walls[] = {{0.92f, 0.85f, 0.72f, 1}, {0.75f, 0.8f, 0.88f, 1}, {0.85f, 0.55f, 0.45f, 1}, {0.95f, 0.95f, 0.92f, 1}, {0.7f, 0.75f, 0.7f, 1}};
+  const TextureKind wall_tex[] = {TextureKind::windows, TextureKind::windows, TextureKind::brick, TextureKind::concrete, TextureKind::windows};
+  const glm::vec4 paints[] = {{0.85f, 0.15f, 0.12f, 1}, {0.15f, 0.4f, 0.85f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.0f, 0.75f, 0.1f, 1}, {0.2f, 0.2f, 0.22f, 1}};
+  int kind = 0;
+  while (made < objects) {
+    const int bx = static_cast<int>(rng.next() * blocks), bz = static_cast<int>(rng.next() * blocks);
+    const glm::vec3 block(-half + pitch * (static_cast<float>(bx) + 0.5f), 0.0f, -half + pitch * (static_cast<float>(bz) + 0.5f));
+    const glm::vec3 spot = block + glm::vec3((rng.next() - 0.5f) * 20.0f, 0.0f, (rng.next() - 0.5f) * 20.0f);
+    switch (kind++ % 6) {
+      case 0: {  // building
+        const float h = 6.0f + rng.next() * 24.0f, w = 5.0f + rng.next() * 6.0f;
+        const int s = static_cast<int>(rng.next() * 4.99f);
+        add(nullptr, {spot.x, h * 0.5f, spot.z}, {MeshKind::box, {w, h, w}}, {walls[s], wall_tex[s], {w / 8.0f, h / 8.0f}});
+        break;
+      }
+      case 1: {  // tree
+        add(nullptr, {spot.x, 1.2f, spot.z}, {MeshKind::cylinder, {0.35f, 2.4f, 0.35f}}, {{0.5f, 0.35f, 0.2f, 1.0f}});
+        if (made < objects) add(nullptr, {spot.x, 3.4f, spot.z}, {MeshKind::sphere, {3.0f, 3.0f, 3.0f}}, {{0.25f, 0.6f, 0.25f, 1.0f}});
+        break;
+      }
+      case 2: {  // parked car: a body and four wheels
+        GameObject& car = add(nullptr, {spot.x, 0.85f, spot.z}, {MeshKind::car_body, {1.8f, 1.4f, 4.2f}, static_cast<int>(rng.next() * 3.0f)},
+                              {paints[static_cast<int>(rng.next() * 4.99f)]});
+        car.set_euler({0.0f, rng.next() * 360.0f, 0.0f});
+        for (int w = 0; w < 4 && made < objects; ++w)
+          add(&car, {(w % 2 ? 0.82f : -0.82f), -0.45f, (w < 2 ? 1.3f : -1.3f)}, {MeshKind::wheel, {0.3f, 0.68f, 0.68f}}, {{0.8f, 0.8f, 0.85f, 1.0f}});
+        break;
+      }
+      case 3:  // lamp post
+        add(nullptr, {spot.x, 2.5f, spot.z}, {MeshKind::cylinder, {0.18f, 5.0f, 0.18f}}, {{0.3f, 0.32f, 0.35f, 1.0f}});
+        break;
+      case 4:  // person
+        add(nullptr, {spot.x, 0.9f, spot.z}, {MeshKind::person, {0.5f, 1.8f, 0.3f}, static_cast<int>(rng.next() * 4.0f)},
+            {paints[static_cast<int>(rng.next() * 4.99f)]});
+        break;
+      default:  // pavement slab
+        add(nullptr, {spot.x, 0.05f, spot.z}, {MeshKind::box, {4.0f, 0.1f, 4.0f}}, {{0.85f, 0.85f, 0.82f, 1.0f}, TextureKind::concrete, {1.0f, 1.0f}});
+        break;
+    }
+  }
+  build_hud(e);
+}
+
+namespace {
+
+struct Figures {
+  double fps = 0.0;
+  double cpu_ms = 0.0;
+  int frames = 0;
+  int draw_calls = 0;
+};
+
+Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, double seconds) {
+  engine.load_scene_now(scene);
+  for (int i = 0; i < 30; ++i) {
+    frontend.poll();
+    engine.step_frame(1.0f / 60.0f);
+    frontend.render();
+  }
+  Figures f;
+  double cpu = 0.0;
+  const auto start = std::chrono::steady_clock::now();
+  double elapsed = 0.0;
+  while (elapsed < seconds) {
+    frontend.poll();
+    engine.step_frame(1.0f / 60.0f);
+    frontend.render();
+    cpu += frontend.render_cpu_ms();
+    ++f.frames;
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  f.fps = f.frames / elapsed;
+  f.cpu_ms = cpu / f.frames;
+  if (const RenderStats* st = frontend.render_stats()) f.draw_calls = st->draw_calls;
+  return f;
+}
+
+void line(std::ostream& out, const char* name, double value, const char* unit, const Figures& f, const std::string& scene) {
+  char buf[320];
+  std::snprintf(buf, sizeof buf, "{\"bench\": \"%s\", \"value\": %.2f, \"unit\": \"%s\", \"scene\": \"%s\", \"frames\": %d, \"draw_calls\": %d}", name,
+                value, unit, scene.c_str(), f.frames, f.draw_calls);
+  out << buf << "\n";
+}
+
+}  // namespace
+
+int run_render_bench(std::ostream& out) {
+  BenchEngine b;
+  Engine& engine = *b.engine;
+  engine.log().set_quiet(true);
+  install_platform(engine);
+  register_scenes(engine.scenes());
+  engine.scenes().add("RenderCity", [](Engine& e) { build_render_city(e, 2000); });
+  engine.set_headless(false);
+
+  FrontendOptions options;
+  options.width = 1280;
+  options.height = 720;
+  options.audio = false;  // the mixer runs on its own thread; keep it out of these figures
+  std::string error;
+  auto frontend = Frontend::create(engine, options, error);
+  if (!frontend) {
+    std::cerr << "roadcall: the render benchmark needs a window (try xvfb-run): " << error << "\n";
+    return 1;
+  }
+  // The menu once it has content; the engine's test scene before that.
+  engine.load_scene_now("MainMenu");
+  const bool menu_has_content = !engine.components<Canvas>().empty() || !engine.components<Camera>().empty();
+  const std::string menu = menu_has_content ? "MainMenu" : "TestScene";
+
+  const Figures m = measure(engine, *frontend, menu, 3.0);
+  line(out, "render.menu_fps", m.fps, "fps", m, menu);
+  const Figures c = measure(engine, *frontend, "RenderCity", 4.0);
+  line(out, "render.city_fps", c.fps, "fps", c, "RenderCity");
+  line(out, "render.cpu_ms", c.cpu_ms, "ms", c, "RenderCity");
+  return 0;
+}
+
+}  // namespace rc

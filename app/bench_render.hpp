@@ -1,0 +1,17 @@
+#pragma once
+// `--bench render`: frames per second in a real window for the menu and for a city of 2,000
+// textured objects with a HUD and a minimap, and the renderer's CPU time per frame. Needs a
+// display (run it under xvfb-run when there is none).
+#include <ostream>
+
+namespace rc {
+
+class Engine;
+
+// The benchmark city: roads, buildings, trees, lamps, parked cars and people, `objects` mesh
+// renderers in all, under a camera circling it, with a HUD canvas and a minimap camera.
+void build_render_city(Engine& engine, int objects);
+
+int run_render_bench(std::ostream& out);
+
+}  // namespace rc
