@@ -180,37 +180,39 @@ void Engine::mark_survives(GameObject& o) {
   root->survives_ = true;
 }
 
-GameObject* Engine::find_with_tag(std::string_view tag) {
-  GameObject* found = nullptr;
-  std::function<bool(GameObject&)> visit = [&](GameObject& g) {
-    if (!g.active_in_hierarchy_) return false;
-    if (g.tag == tag) {
-      found = &g;
-      return true;
-    }
-    for (GameObject* c : g.children_)
-      if (visit(*c)) return true;
-    return false;
+namespace {
+// Depth first in hierarchy order; an inactive object hides its subtree unless asked for.
+// Stops at the first object `visit` answers true for.
+GameObject* first_in_tree(const std::vector<GameObject*>& roots, bool include_inactive,
+                          const std::function<bool(GameObject&)>& visit) {
+  std::function<GameObject*(GameObject&)> walk = [&](GameObject& g) -> GameObject* {
+    if (!include_inactive && !g.active_in_hierarchy()) return nullptr;
+    if (visit(g)) return &g;
+    for (GameObject* c : g.children())
+      if (GameObject* hit = walk(*c)) return hit;
+    return nullptr;
   };
-  for (GameObject* r : roots_)
-    if (visit(*r)) break;
-  return found;
+  for (GameObject* r : roots)
+    if (GameObject* hit = walk(*r)) return hit;
+  return nullptr;
+}
+}  // namespace
+
+GameObject* Engine::find_with_tag(std::string_view tag) {
+  return first_in_tree(roots_, false, [&](GameObject& g) { return g.tag == tag; });
 }
 
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) {
   std::vector<GameObject*> out;
-  std::function<void(GameObject&)> visit = [&](GameObject& g) {
-    if (!g.active_in_hierarchy_) return;
+  first_in_tree(roots_, false, [&](GameObject& g) {
     if (g.tag == tag) out.push_back(&g);
-    for (GameObject* c : g.children_) visit(*c);
-  };
-  for (GameObject* r : roots_) visit(*r);
+    return false;
+  });
   return out;
 }
 
 GameObject* Engine::find(std::string_view name, bool include_inactive) {
-  if (name.find('/') != std::string_view::npos) {
-    const std::size_t slash = name.find('/');
+  if (const std::size_t slash = name.find('/'); slash != std::string_view::npos) {
     const std::string_view root_name = name.substr(0, slash);
     for (GameObject* r : roots_)
       if (r->name == root_name)
@@ -218,20 +220,7 @@ GameObject* Engine::find(std::string_view name, bool include_inactive) {
           if (include_inactive || g->active_in_hierarchy_) return g;
     return nullptr;
   }
-  GameObject* found = nullptr;
-  std::function<bool(GameObject&)> visit = [&](GameObject& g) {
-    if (!include_inactive && !g.active_in_hierarchy_) return false;
-    if (g.name == name) {
-      found = &g;
-      return true;
-    }
-    for (GameObject* c : g.children_)
-      if (visit(*c)) return true;
-    return false;
-  };
-  for (GameObject* r : roots_)
-    if (visit(*r)) break;
-  return found;
+  return first_in_tree(roots_, include_inactive, [&](GameObject& g) { return g.name == name; });
 }
 
 void Engine::for_each_object(const std::function<void(GameObject&)>& fn) const {
