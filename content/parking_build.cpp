@@ -62,10 +62,6 @@ glm::vec3 dir_of(float yaw) {
   const float r = glm::radians(yaw);
   return {std::sin(r), 0.0f, std::cos(r)};
 }
-glm::vec3 right_of(float yaw) {
-  const float r = glm::radians(yaw);
-  return {std::cos(r), 0.0f, -std::sin(r)};
-}
 
 GameObject& child(Engine& engine, GameObject& parent, const std::string& name, glm::vec3 local, float yaw = 0.0f) {
   GameObject& o = engine.create(name, &parent);

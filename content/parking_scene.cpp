@@ -84,7 +84,7 @@ AudioSource& sound(GameObject& holder, const std::string& clip, float length, bo
 GameObject& end_card(Engine& engine, GameObject& canvas, const std::string& name, const std::string& title,
                      glm::vec4 title_color) {
   Image& backdrop = ui_modal(engine, canvas, name);
-  Image& card = ui_image(engine, backdrop.object(), "Card", centered({60.0f, 0.0f}, {560.0f, 430.0f}), palette::panel);
+  Image& card = ui_image(engine, backdrop.object(), "Card", centered({190.0f, 0.0f}, {560.0f, 430.0f}), palette::panel);
   ui_text(engine, card.object(), "Title", title, at({0.5f, 0.0f}, {0.0f, 26.0f}, {520.0f, 64.0f}), 46.0f, title_color,
           TextAlign::center, true);
   backdrop.object().set_active(false);
@@ -197,7 +197,7 @@ void build_parking_scene(Engine& engine) {
 
   GameObject& pause_panel = ui_modal(engine, canvas, "PausePanel").object();
   {
-    Image& card = ui_image(engine, pause_panel, "Card", centered({60.0f, 0.0f}, {460.0f, 470.0f}), palette::panel);
+    Image& card = ui_image(engine, pause_panel, "Card", centered({190.0f, 0.0f}, {460.0f, 470.0f}), palette::panel);
     ui_text(engine, card.object(), "Title", "PAUSED", at({0.5f, 0.0f}, {0.0f, 24.0f}, {400.0f, 60.0f}), 46.0f, palette::text,
             TextAlign::center, true);
     ui_button(engine, card.object(), "Resume", "RESUME", at({0.5f, 0.0f}, {0.0f, 110.0f}, {320.0f, 72.0f}), gm, "clickResume",

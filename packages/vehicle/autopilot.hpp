@@ -1,0 +1,101 @@
+#pragma once
+// The autopilot: plans a way for the car it sits on to a target object (round every solid thing
+// that is not passable) and drives it there with the car's own pedals and steering, forward and
+// in reverse, as a careful driver would. Scripts and tests use it to prove a level can be won by
+// driving; it never moves the car by hand.
+//
+// On the way it waits on a ride (a platform with an animator, such as a car lift) until the ride
+// is over, and stops short of a gate (a barrier arm) until the gate has opened.
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/object.hpp"
+#include "packages/vehicle/path_planner.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace rc {
+
+class Animator;
+class Collider;
+class VehicleController;
+
+class Autopilot : public Script<Autopilot> {
+ public:
+  enum class Status { idle, driving, arrived, failed };
+
+  // Tags of solid things the car may touch or pass over (ground, pickups).
+  std::vector<std::string> passable_tags{"Ground"};
+  // Tags of solid arms that move out of the way; planned through, waited for.
+  std::vector<std::string> gate_tags;
+  // Tags of platforms with an animator that carry the car; the car stops on them until the ride ends.
+  std::vector<std::string> ride_tags;
+
+  float cruise_speed = 2.6f;   // m/s forward
+  float reverse_speed = 1.7f;  // m/s backward
+  PlanOptions options;
+  std::vector<float> margins{0.3f, 0.22f, 0.15f, 0.08f, 0.04f};
+  int max_replans = 6;
+
+  // Read-outs.
+  Status status = Status::idle;
+  std::string message;  // why it failed
+  int replans = 0;
+  int expansions = 0;   // of the last plan
+  float plan_ms = 0.0f; // of the last plan
+  float margin_used = 0.0f;
+  int segments = 0;     // direction changes + 1 in the current plan
+  float distance = 0.0f;  // metres driven
+
+  static TypeInfo reflect();
+  static const char* status_name(Status s);
+
+  // Plans and starts the drive; the status says when it is over.
+  void drive_to(GameObject& target);
+  void cancel();
+
+  void fixed_update() override;
+  void late_update() override;
+  void on_collision_enter(const Collision& collision) override;
+  void on_trigger_enter(GameObject& other) override;
+  void on_disable() override;
+
+ private:
+  struct Segment {
+    int begin = 0, end = 0;  // poses [begin, end)
+    int direction = 1;
+    Ref<Animator> ride;      // wait here until this ride is over
+  };
+  struct Gate {
+    Ref<Collider> collider;
+  };
+  enum class Phase { align, run, stop, ride_wait, creep, halt };
+
+  bool plan();
+  bool touched_target(const GameObject& other) const;
+  void finish(Status s, std::string why = {});
+  void apply(float throttle, float brake, float steer);
+  CarShape shape() const;
+  float steer_toward(const glm::vec2& rear, float heading, const glm::vec2& target, float speed_kmh) const;
+  glm::vec2 lookahead_point(const Segment& seg, const glm::vec2& rear, float ahead) const;
+  bool gate_ahead(const Segment& seg) const;
+  float remaining_in(const Segment& seg, glm::vec2 origin) const;
+
+  Ref<GameObject> target_;
+  bool needs_contact_ = false;  // the target has a collider the car must meet
+  bool touched_ = false;
+  std::vector<PlanPose> path_;
+  std::vector<float> along_;  // cumulative path length
+  std::vector<Segment> segs_;
+  std::vector<Gate> gates_;
+  int seg_ = 0;
+  int index_ = 0;
+  Phase phase_ = Phase::align;
+  float phase_time_ = 0.0f;
+  float still_time_ = 0.0f;
+  float creep_left_ = 0.0f;
+  glm::vec3 last_position_{0.0f};
+  DriveInput input_;
+};
+
+}  // namespace rc
