@@ -105,12 +105,16 @@ std::string on_screen(Engine& engine) {
 }
 
 // Presses the close button of the ad on top, once it is up; `finish` first lets a rewarded ad
-// play to its reward. Both fail at once when no full-screen ad is on screen.
+// play to its reward. Both fail at once when no full-screen ad is on screen, and end one frame
+// after the press.
 Step make_ad(const Args& a) {
   const bool finish = a[0] == "finish";
   double deadline = -1.0;
   std::uint64_t id = 0;
-  return [finish, deadline, id](RunContext& ctx) mutable -> StepResult {
+  bool pressed = false;
+  return [finish, deadline, id, pressed](RunContext& ctx) mutable -> StepResult {
+    // One frame after the press, so the close's callbacks (reload, reward) have arrived.
+    if (pressed) return StepResult::ok();
     auto* nets = ctx.engine.system<adnet::AdNetworks>();
     const adnet::FullScreenAd* top = nets ? nets->screen().top() : nullptr;
     if (id != 0) top = nets ? nets->screen().find(id) : nullptr;
@@ -134,7 +138,8 @@ Step make_ad(const Args& a) {
     } else {
       nets->screen().close(id);
     }
-    return StepResult::ok();
+    pressed = true;
+    return StepResult::wait();
   };
 }
 
