@@ -1,6 +1,7 @@
 // The ad commands: `ads TARGET SETTING` tells the simulated networks what to do with a format,
 // `ad close|finish` acts on the full-screen ad on screen as the player would, and `expect ad`
-// checks which one is up. TARGET is NETWORK.FORMAT, where either part may be `all`, or `all`.
+// checks which one is up. TARGET is NETWORK.FORMAT, where either part may be `all`; a bare
+// NETWORK or `all` means all its formats.
 #include <vector>
 
 #include "adnet/ad_networks.hpp"
@@ -28,8 +29,8 @@ std::optional<std::string> parse_target(const std::string& text, std::vector<Tar
   if (const auto dot = text.find('.'); dot != std::string::npos) {
     net_text = text.substr(0, dot);
     format_text = text.substr(dot + 1);
-  } else if (text != "all") {
-    return "expected NETWORK.FORMAT or all, got '" + text + "'";
+  } else if (text != "all" && !adnet::parse_network(text)) {
+    return "expected NETWORK.FORMAT, NETWORK or all, got '" + text + "'";
   }
   std::vector<NetworkId> networks;
   if (net_text == "all") {
@@ -146,7 +147,7 @@ Step make_ad(const Args& a) {
 }  // namespace
 
 void register_ad_commands(CommandRegistry& r) {
-  r.add("ads", {2, 3, "ads NETWORK.FORMAT|all fill|nofill|fail|failshow|latency S", check_ads, make_ads});
+  r.add("ads", {2, 3, "ads NETWORK[.FORMAT]|all fill|nofill|fail|failshow|latency S", check_ads, make_ads});
 
   r.add("ad", {1, 1, "ad close|finish",
                [](const Args& a) -> std::optional<std::string> {

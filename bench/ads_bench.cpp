@@ -247,6 +247,20 @@ void BM_ReturnAfterOwnAd(benchmark::State& s) {
   }
 }
 
+// Not a manager operation: a frame in which five loads complete, handed to the network thread
+// and waited for, so the cost of that hand-over shows.
+void BM_FrameWithFiveCompletions(benchmark::State& s) {
+  World w;
+  auto& p = w.nets.primary();
+  p.behaviour(AdFormat::interstitial).latency = 0.0;
+  for (auto _ : s) {
+    s.PauseTiming();
+    for (int i = 0; i < 5; ++i) p.load_interstitial("pub-0/1", {}, nullptr);
+    s.ResumeTiming();
+    w.frames(1);
+  }
+}
+
 BENCHMARK(BM_ShowSmallBanner);
 BENCHMARK(BM_HideSmallBanner);
 BENCHMARK(BM_ShowLargeBanner);
@@ -265,5 +279,6 @@ BENCHMARK(BM_SecondNetworkInitializationComplete)->Iterations(20000);
 BENCHMARK(BM_LoadAd)->Iterations(20000);
 BENCHMARK(BM_ReturnShowsAppOpen);
 BENCHMARK(BM_ReturnAfterOwnAd);
+BENCHMARK(BM_FrameWithFiveCompletions);
 
 }  // namespace
