@@ -22,8 +22,9 @@ struct TriggerScene : PhysicsFixture {
     mover.add<Listener>(ev, "mover", true);
   }
   void move_steps(int n) {
+    const LifeWatch alive = mover.life();
     for (int i = 0; i < n; ++i) {
-      mover.translate({1.0f, 0.0f, 0.0f});
+      if (!alive.expired()) mover.translate({1.0f, 0.0f, 0.0f});
       steps(1);
     }
   }
