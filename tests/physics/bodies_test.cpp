@@ -259,3 +259,42 @@ TEST(Structure, ColliderAddedLaterJoinsItsBodyAndDisabledBodyLeavesScenery) {
 
 }  // namespace
 }  // namespace rc::testing
+
+namespace rc::testing {
+namespace {
+
+// Every shape comes to rest on the ground with its lowest point on it.
+struct ShapeCase {
+  const char* name;
+  std::function<void(GameObject&)> add;
+  float rest_height;  // of the object's origin
+};
+
+class ShapeRests : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeRests, OnTheGroundAtItsHalfHeight) {
+  PhysicsFixture f;
+  f.ground();
+  GameObject& o = f.engine.create(GetParam().name);
+  o.local_position = {0.0f, 3.0f, 0.0f};
+  GetParam().add(o);
+  Rigidbody& rb = o.add<Rigidbody>(5.0f);
+  rb.constraints = freeze_rotation;  // a lying capsule or cylinder would roll away
+  f.steps(150);
+  EXPECT_NEAR(o.position().y, GetParam().rest_height, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ShapeRests,
+    ::testing::Values(ShapeCase{"box", [](GameObject& o) { o.add<BoxCollider>(glm::vec3(1.0f, 2.0f, 1.0f)); }, 1.0f},
+                      ShapeCase{"sphere", [](GameObject& o) { o.add<SphereCollider>(0.4f); }, 0.4f},
+                      ShapeCase{"capsule", [](GameObject& o) { o.add<CapsuleCollider>(0.3f, 1.8f); }, 0.9f},
+                      ShapeCase{"capsule_lying", [](GameObject& o) { o.add<CapsuleCollider>(0.3f, 1.8f).direction = 2; }, 0.3f},
+                      ShapeCase{"cylinder", [](GameObject& o) { o.add<CylinderCollider>(0.5f, 0.6f); }, 0.3f},
+                      ShapeCase{"cylinder_x", [](GameObject& o) { o.add<CylinderCollider>(0.5f, 0.6f).direction = 0; }, 0.5f},
+                      ShapeCase{"scaled_box", [](GameObject& o) { o.local_scale = {2.0f, 0.5f, 2.0f}; o.add<BoxCollider>(glm::vec3(1.0f)); }, 0.25f},
+                      ShapeCase{"offset_center", [](GameObject& o) { o.add<BoxCollider>(glm::vec3(1.0f), glm::vec3(0.0f, 0.5f, 0.0f)); }, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rc::testing
