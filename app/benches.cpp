@@ -1,8 +1,12 @@
 #include "app/benches.hpp"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/bench_engine.hpp"
+#include "app/bench_physics.hpp"
+#include "app/bench_render.hpp"
+#include "app/cartest.hpp"
 
 namespace rc {
 
@@ -10,10 +14,18 @@ namespace {
 struct BenchEntry {
   const char* name;
   int (*run)(std::ostream&);
+  bool needs_display;
 };
 const BenchEntry benches[] = {
-    {"engine", run_engine_bench},
+    {"engine", run_engine_bench, false},
+    {"physics", run_physics_bench, false},
+    {"render", run_render_bench, true},
 };
+
+bool has_display() {
+  const char* x = std::getenv("DISPLAY");
+  return x && *x;
+}
 }  // namespace
 
 int run_benches(const std::string& name, std::ostream& out) {
@@ -22,6 +34,10 @@ int run_benches(const std::string& name, std::ostream& out) {
   for (const auto& b : benches) {
     if (!name.empty() && name != b.name) continue;
     found = true;
+    if (name.empty() && b.needs_display && !has_display()) {
+      std::cerr << "roadcall: skipping the " << b.name << " benchmark: it needs a display (try xvfb-run)\n";
+      continue;
+    }
     status |= b.run(out);
   }
   if (!found) {
@@ -33,10 +49,6 @@ int run_benches(const std::string& name, std::ostream& out) {
   return status;
 }
 
-int run_cartest_command(std::ostream& out) {
-  out << "";
-  std::cerr << "roadcall: the car test is not available in this build\n";
-  return 1;
-}
+int run_cartest_command(std::ostream& out) { return run_cartest(out); }
 
 }  // namespace rc

@@ -48,7 +48,6 @@ Step wait_until_step(std::function<bool(RunContext&, std::string&)> condition, d
 }
 
 // The autopilot's `drive-to` (app/commands_autopilot.cpp).
-void register_autopilot_commands(CommandRegistry& registry);
 
 CommandRegistry make_command_registry() {
   CommandRegistry registry;
