@@ -47,8 +47,6 @@ Step wait_until_step(std::function<bool(RunContext&, std::string&)> condition, d
   };
 }
 
-// The autopilot's `drive-to` (app/commands_autopilot.cpp).
-
 CommandRegistry make_command_registry() {
   CommandRegistry registry;
   register_core_commands(registry);
