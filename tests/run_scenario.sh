@@ -2,8 +2,8 @@
 # Runs one scenario script on a fresh data dir: `#@ prefs KEY KIND VALUE` lines preset saved
 # state, `#@ args ...` lines add command-line arguments. Screenshots land in the output dir.
 set -euo pipefail
-bin=$1
-script=$2
+bin=$(realpath "$1")
+script=$(realpath "$2")
 out=$3
 rm -rf "$out"
 mkdir -p "$out/data"
