@@ -26,6 +26,8 @@ const Material asphalt{{0.30f, 0.31f, 0.33f, 1.0f}, TextureKind::asphalt, {1.0f,
 // Green-tinted asphalt inside the bay; the painted lines keep their white.
 const Material bay{{0.24f, 0.42f, 0.29f, 1.0f}, TextureKind::parking_bay, {1.0f, 1.0f}};
 const Material target{{0.25f, 1.0f, 0.40f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.55f};
+const Material board{{0.10f, 0.32f, 0.78f, 1.0f}};
+const Material sign{{0.95f, 0.95f, 0.98f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.3f};
 const Material cone{{1.0f, 0.42f, 0.05f, 1.0f}};
 const Material cone_band{{0.97f, 0.97f, 0.97f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.1f};
 const Material barrier{{1.0f, 1.0f, 1.0f, 1.0f}};
@@ -55,7 +57,7 @@ constexpr float ramp_run = 4.0f;       // length of each slope of a hump
 constexpr float lift_width = 3.8f;
 constexpr float lift_length = 6.6f;
 constexpr float lift_plate = 0.2f;
-constexpr float lift_hold = 1.5f;      // seconds the lift waits before it rises
+constexpr float lift_hold = 2.0f;      // seconds the lift waits before it rises
 constexpr float lift_speed = 0.8f;     // metres per second while rising
 
 glm::vec3 dir_of(float yaw) {
@@ -119,6 +121,11 @@ void bay(Engine& engine, GameObject& root, const BaySpec& b) {
   GameObject& dest = solid_box(engine, g, "Destination", {0.0f, block.y * 0.5f, b.length * 0.5f - block.z * 0.5f - 0.1f}, 0.0f,
                                block, look::target);
   dest.tag = "Destination";
+  // A board behind the block: the bay is parked in from its open end, not touched from behind.
+  GameObject& board = solid_box(engine, g, "Board", {0.0f, 0.45f, b.length * 0.5f + 0.1f}, 0.0f, {b.width, 0.9f, 0.2f},
+                                look::board);
+  GameObject& sign = child(engine, board, "Sign", {0.0f, 0.0f, -0.11f});
+  sign.add<MeshRenderer>(MeshDesc{MeshKind::box, {0.5f, 0.5f, 0.02f}}, look::sign);
 }
 
 void cone(Engine& engine, GameObject& root, const std::string& name, glm::vec3 at) {
@@ -215,8 +222,8 @@ void lift(Engine& engine, GameObject& root, const std::string& name, const Prop&
   g.add<MeshRenderer>(MeshDesc{MeshKind::box, {lift_width, lift_plate, lift_length}}, look::lift);
   g.add<Rigidbody>(1000.0f, true);
   g.add<BoxCollider>(glm::vec3(lift_width, lift_plate, lift_length));
-  // Small and in the middle, so the car is on the platform before the ride begins.
-  BoxCollider& sensor = g.add<BoxCollider>(glm::vec3(1.2f, 1.0f, 1.2f), glm::vec3(0.0f, 0.8f, 0.0f));
+  // Small and near the far end: the car's nose reaches it only once all four wheels are on.
+  BoxCollider& sensor = g.add<BoxCollider>(glm::vec3(1.2f, 1.0f, 1.0f), glm::vec3(0.0f, 0.8f, lift_length * 0.5f - 1.0f));
   sensor.is_trigger = true;
   for (int side = -1; side <= 1; side += 2) {
     solid_box(engine, g, side < 0 ? "RailLeft" : "RailRight",

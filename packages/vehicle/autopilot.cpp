@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -82,6 +83,23 @@ void footprint_points(const Collider& c, float lo, float hi, std::vector<glm::ve
     }
 }
 
+// A round collider (a pickup) as a polygon inside its circle, so meeting the polygon means
+// meeting the collider.
+bool round_points(const Collider& c, std::vector<glm::vec2>& out) {
+  const ShapeDesc s = c.shape();
+  const bool upright = s.kind == ShapeDesc::Kind::sphere ||
+                       ((s.kind == ShapeDesc::Kind::cylinder || s.kind == ShapeDesc::Kind::capsule) && s.axis == 1);
+  if (!upright) return false;
+  const glm::vec3 scale = c.object().lossy_scale();
+  const float r = s.size.x * 0.85f * std::min(scale.x, scale.z);
+  const glm::vec3 at = glm::vec3(c.object().world_matrix() * glm::vec4(c.center, 1.0f));
+  for (int i = 0; i < 12; ++i) {
+    const float a = static_cast<float>(i) * 0.5235988f;
+    out.push_back(flat(at) + glm::vec2(std::cos(a), std::sin(a)) * r);
+  }
+  return true;
+}
+
 Outline footprint(const Collider& c, float lo, float hi) {
   std::vector<glm::vec2> pts;
   footprint_points(c, lo, hi, pts);
@@ -89,6 +107,12 @@ Outline footprint(const Collider& c, float lo, float hi) {
 }
 
 bool ride_over(const Animator& a) { return a.enabled() && !a.is_playing(); }
+
+std::string where(const glm::vec3& p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+  return buf;
+}
 
 }  // namespace
 
@@ -101,6 +125,7 @@ TypeInfo Autopilot::reflect() {
                       .field("margin_used", &Autopilot::margin_used)
                       .field("segments", &Autopilot::segments)
                       .field("distance", &Autopilot::distance)
+                      .field("max_error", &Autopilot::max_error)
                       .op("cancel", &Autopilot::cancel)
                       .build();
   info.fields.push_back({"status", [](Component& c) {
@@ -140,6 +165,7 @@ void Autopilot::drive_to(GameObject& target) {
   touched_ = false;
   replans = 0;
   distance = 0.0f;
+  max_error = 0.0f;
   last_position_ = object().position();
   message.clear();
   status = Status::driving;
@@ -155,6 +181,12 @@ void Autopilot::on_disable() {
 }
 
 void Autopilot::finish(Status s, std::string why) {
+  if (status == Status::driving) {
+    char line[160];
+    std::snprintf(line, sizeof line, "autopilot: %s after %.1f m, %d replans, path kept within %.2f m", status_name(s),
+                  static_cast<double>(distance), replans, static_cast<double>(max_error));
+    log().info(line);
+  }
   status = s;
   message = std::move(why);
   input_ = {};
@@ -195,7 +227,7 @@ bool Autopilot::plan() {
     const GameObject& o = c->object();
     if (within(o, car)) continue;
     if (within(o, *target)) {
-      footprint_points(*c, base - 1.0f, base + band_high, goal_points);
+      round_points(*c, goal_points) || (footprint_points(*c, base - 1.0f, base + band_high, goal_points), true);
       needs_contact_ = true;
       if (!c->is_trigger) square_on = c;
       continue;
@@ -213,6 +245,7 @@ bool Autopilot::plan() {
     goal_points = {p + glm::vec2(-0.5f, -0.5f), p + glm::vec2(0.5f, -0.5f), p + glm::vec2(0.5f, 0.5f), p + glm::vec2(-0.5f, 0.5f)};
   }
   planner.goal = convex_outline(goal_points);
+  obstacles_ = planner.obstacles;
 
   const CarShape car_shape = shape();
   PlanPose start{flat(car.position()), heading_of(car), 1};
@@ -231,6 +264,8 @@ bool Autopilot::plan() {
       aligned.align_point = flat(glm::vec3(o.world_matrix() * glm::vec4(box->center, 1.0f)));
     }
   }
+  // A pickup counts only once the car overlaps it; a block is met by creeping on.
+  if (!square_on) aligned.reach = 0.0f;
   for (float m : margins) {
     PlanOptions opt = aligned;
     opt.margin = m;
@@ -287,6 +322,11 @@ bool Autopilot::plan() {
   segments = 0;
   for (std::size_t s = 0; s < segs_.size(); ++s)
     if (s == 0 || segs_[s].direction != segs_[s - 1].direction) ++segments;
+  char line[160];
+  std::snprintf(line, sizeof line, "autopilot: %.1f m to %s in %d runs (margin %.2f m, %d expansions, %.1f ms)",
+                along_.empty() ? 0.0 : static_cast<double>(along_.back()), target->name.c_str(), segments,
+                static_cast<double>(margin_used), expansions, static_cast<double>(plan_ms));
+  log().info(line);
   seg_ = 0;
   index_ = segs_[0].begin;
   phase_ = Phase::align;
@@ -383,7 +423,8 @@ void Autopilot::fixed_update() {
 
   if (body->is_kinematic()) {
     // Frozen by the game: parked (or crashed into something).
-    return finish(touched_ ? Status::arrived : Status::failed, touched_ ? "" : "the car was stopped before the target");
+    if (touched_) return finish(Status::arrived);
+    return finish(Status::failed, "the car was stopped before the target, at " + where(here));
   }
   if (touched_) phase_ = Phase::halt;
   if (!v->engine_running) {
@@ -420,6 +461,7 @@ void Autopilot::fixed_update() {
       }
     }
     index_ = best;
+    if (phase_ == Phase::run) max_error = std::max(max_error, best_d);
     if (best_d > 0.8f && phase_ == Phase::run) {
       // Off the line: find a new way from here.
       if (++replans > max_replans) return finish(Status::failed, "lost the path");
@@ -429,7 +471,7 @@ void Autopilot::fixed_update() {
     }
   }
 
-  const float ahead = std::clamp(1.1f + 0.6f * std::abs(speed), 1.3f, 2.6f);
+  const float ahead = std::clamp(0.8f + 0.45f * std::abs(speed), 1.0f, 2.0f);
   const float steer = steer_toward(rear, heading, lookahead_point(seg, rear, ahead), v->speed_kmh);
 
   switch (phase_) {
@@ -477,6 +519,10 @@ void Autopilot::fixed_update() {
         if (!plan()) return finish(Status::failed, message);
         return;
       }
+      // Never creep into something else.
+      const Outline nose = car_outline(shape_now, origin + dir_of(heading) * (0.3f * dirf), heading, 0.03f);
+      for (const Outline& o : obstacles_)
+        if (outlines_overlap(nose, o)) return finish(Status::failed, "blocked short of the target, at " + where(here));
       const float err = 0.6f - speed * dirf;
       const float u = std::clamp(0.35f * err + 0.1f, 0.0f, 1.0f);
       return apply(dirf > 0.0f ? u : 0.0f, dirf < 0.0f ? u : 0.0f, steer);

@@ -46,6 +46,7 @@ class Autopilot : public Script<Autopilot> {
   float margin_used = 0.0f;
   int segments = 0;     // direction changes + 1 in the current plan
   float distance = 0.0f;  // metres driven
+  float max_error = 0.0f; // farthest the car strayed from the planned line
 
   static TypeInfo reflect();
   static const char* status_name(Status s);
@@ -88,6 +89,7 @@ class Autopilot : public Script<Autopilot> {
   std::vector<float> along_;  // cumulative path length
   std::vector<Segment> segs_;
   std::vector<Gate> gates_;
+  std::vector<Outline> obstacles_;  // of the last plan
   int seg_ = 0;
   int index_ = 0;
   Phase phase_ = Phase::align;

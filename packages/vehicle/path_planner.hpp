@@ -42,7 +42,7 @@ struct PlanOptions {
   float cell = 0.35f;           // metres per search cell
   int headings = 72;
   float step = 0.7f;            // arc length of one move
-  float steer_fraction = 0.88f; // of the car's full lock, leaving the driver room to correct
+  float steer_fraction = 0.78f; // of full lock: tyres slip a little, and the driver needs room to correct
   int max_expansions = 250000;
   float reverse_cost = 1.6f;    // per metre, relative to forward
   float switch_cost = 3.0f;     // metres' worth, for each change of direction

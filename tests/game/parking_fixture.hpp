@@ -1,0 +1,107 @@
+#pragma once
+// The parking scene on an engine over an in-memory store with the physics world, stepped at the
+// headless frame time. With `with_ads` the ad manager and its networks are there too (online),
+// as after the splash.
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "adnet/ad_networks.hpp"
+#include "content/scenes.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/prefs.hpp"
+#include "game/ads/AdsManager.hpp"
+#include "game/ads/ads_content.hpp"
+#include "game/ads/reward_targets.hpp"
+#include "game/core/saved_keys.hpp"
+#include "game/parking/Cam_Move_Anim.hpp"
+#include "game/parking/Gamemanager.hpp"
+#include "game/parking/playerScript.hpp"
+#include "packages/vehicle/autopilot.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace rc::testing {
+
+struct ParkingFixture {
+  Log log;
+  Prefs prefs = Prefs::in_memory(log);
+  Engine engine{log, prefs, Clock(DateTime{Date{2026, 3, 10}, 10, 0, 0})};
+
+  explicit ParkingFixture(bool with_ads = false) {
+    log.set_quiet(true);
+    reset_statics();
+    PhysicsWorld::of(engine);
+    register_scenes(engine.scenes());
+    if (with_ads) {
+      engine.app().set_reachability(Reachability::via_local_area);
+      create_ads_manager(engine);
+      frames(40);  // the networks start and the first ads load
+    }
+    prefs.set_int(key::Mode, mode_parking);
+  }
+  ~ParkingFixture() {
+    if (::testing::Test::HasFailure())
+      for (const std::string& line : log.lines()) std::cerr << "  log: " << line << "\n";
+    reset_statics();
+  }
+  static void reset_statics() {
+    AdsManager::Instance.reset();
+    AdsManager::OpenAppPause = false;
+    RewardTargets::menu.reset();
+    RewardTargets::parking.reset();
+    Gamemanager::instance.reset();
+    Gamemanager::skip = 0;
+    Cam_Move_Anim::instance.reset();
+    Cam_Move_Anim::is_move = false;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+  // Starts parking level `level` with car `car` and runs the scene's first frame.
+  void start(int level, int car = 0) {
+    prefs.set_int(key::Parking, level);
+    prefs.set_int(key::Cars, car);
+    engine.load_scene_now("SampleScene 2");
+    frames(1);
+  }
+  Gamemanager& gm() { return Gamemanager::instance.get(); }
+  GameObject& player() {
+    GameObject* p = engine.find_with_tag("Player");
+    if (!p) throw std::runtime_error("no active player car");
+    return *p;
+  }
+  GameObject& object(const std::string& path) {
+    GameObject* o = engine.find(path, true);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  void call(Component& target, const std::string& op, Arg arg = {}) {
+    ASSERT_TRUE(engine.call_operation(target, op, arg)) << op;
+  }
+  // Skips the opening flight and lets the autopilot drive to `target` (a tag or a path);
+  // returns the autopilot's status name when it stops or after `limit` seconds.
+  std::string drive_to(const std::string& target, double limit = 90.0) {
+    GameObject* t = engine.find_with_tag(target);
+    if (!t) t = engine.find(target);
+    if (!t) return "no target " + target;
+    Autopilot* pilot = player().get<Autopilot>();
+    if (!pilot) pilot = &player().add<Autopilot>();
+    pilot->passable_tags = {"Ground", "star", "lift"};
+    pilot->gate_tags = {"midbreaker"};
+    pilot->ride_tags = {"lift"};
+    pilot->drive_to(*t);
+    for (int i = 0; i < static_cast<int>(limit * 60.0) && pilot->status == Autopilot::Status::driving; ++i) frames(1);
+    std::string s = Autopilot::status_name(pilot->status);
+    if (!pilot->message.empty()) s += ": " + pilot->message;
+    return s;
+  }
+  bool logged(const std::string& text) const { return log.contains(text); }
+};
+
+}  // namespace rc::testing
