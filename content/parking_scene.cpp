@@ -233,14 +233,14 @@ void build_parking_scene(Engine& engine) {
   GameObject& failed = end_card(engine, canvas, "FailPanel", "YOU CRASHED!", palette::danger);
   {
     GameObject& card = *failed.child("Card");
-    ui_text(engine, card, "Hint", "Park without touching anything", at({0.5f, 0.0f}, {0.0f, 100.0f}, {500.0f, 36.0f}), 26.0f,
+    ui_text(engine, card, "Hint", "Park without touching anything", at({0.5f, 0.0f}, {0.0f, 104.0f}, {500.0f, 36.0f}), 26.0f,
             palette::text_dim, TextAlign::center);
-    ui_button(engine, card, "Retry", "RETRY", at({0.5f, 0.0f}, {-130.0f, 170.0f}, {230.0f, 76.0f}), gm, "clickRestare", {},
-              palette::go);
-    ui_button(engine, card, "Home", "HOME", at({0.5f, 0.0f}, {130.0f, 170.0f}, {230.0f, 76.0f}), gm, "clickHome", {},
-              palette::back);
-    Button& skip = ui_button(engine, card, "SkipLevel", "SKIP LEVEL", at({0.5f, 1.0f}, {0.0f, -30.0f}, {360.0f, 76.0f}), gm,
+    Button& skip = ui_button(engine, card, "SkipLevel", "    SKIP LEVEL", at({0.5f, 0.0f}, {0.0f, 176.0f}, {360.0f, 76.0f}), gm,
                              "skipLevel", {}, palette::action);
+    ui_button(engine, card, "Retry", "RETRY", at({0.5f, 1.0f}, {-130.0f, -28.0f}, {230.0f, 76.0f}), gm, "clickRestare", {},
+              palette::go);
+    ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {130.0f, -28.0f}, {230.0f, 76.0f}), gm, "clickHome", {},
+              palette::back);
     ui_image(engine, skip.object(), "Icon", at({0.0f, 0.5f}, {14.0f, 0.0f}, {46.0f, 46.0f}), palette::text, ImageStyle::sprite,
              "video");
     skip.object().set_active(false);
