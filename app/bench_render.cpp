@@ -180,9 +180,11 @@ namespace {
 
 struct Figures {
   double fps = 0.0;
-  double cpu_ms = 0.0;
+  double cpu_ms = 0.0;  // thread CPU of render(): ours and the driver's
+  double own_ms = 0.0;  // ours alone
   int frames = 0;
   int draw_calls = 0;
+  long long triangles = 0;
 };
 
 Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, double seconds) {
@@ -201,19 +203,26 @@ Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, do
     engine.step_frame(1.0f / 60.0f);
     frontend.render();
     cpu += frontend.render_cpu_ms();
+    if (const RenderStats* st = frontend.render_stats()) f.own_ms += st->own_ms;
     ++f.frames;
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   f.fps = f.frames / elapsed;
   f.cpu_ms = cpu / f.frames;
-  if (const RenderStats* st = frontend.render_stats()) f.draw_calls = st->draw_calls;
+  f.own_ms /= f.frames;
+  if (const RenderStats* st = frontend.render_stats()) {
+    f.draw_calls = st->draw_calls;
+    f.triangles = st->triangles;
+  }
   return f;
 }
 
 void line(std::ostream& out, const char* name, double value, const char* unit, const Figures& f, const std::string& scene) {
-  char buf[320];
-  std::snprintf(buf, sizeof buf, "{\"bench\": \"%s\", \"value\": %.2f, \"unit\": \"%s\", \"scene\": \"%s\", \"frames\": %d, \"draw_calls\": %d}", name,
-                value, unit, scene.c_str(), f.frames, f.draw_calls);
+  char buf[400];
+  std::snprintf(buf, sizeof buf,
+                "{\"bench\": \"%s\", \"value\": %.2f, \"unit\": \"%s\", \"scene\": \"%s\", \"frames\": %d, \"draw_calls\": %d, "
+                "\"triangles\": %lld, \"own_cpu_ms\": %.3f}",
+                name, value, unit, scene.c_str(), f.frames, f.draw_calls, f.triangles, f.own_ms);
   out << buf << "\n";
 }
 

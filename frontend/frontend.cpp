@@ -217,7 +217,7 @@ class SdlFrontend final : public Frontend {
   }
 
   double render_cpu_ms() const override { return cpu_ms_; }
-  const RenderStats* render_stats() const override { return &scene_->stats(); }
+  const RenderStats* render_stats() const override { return &stats_; }
   bool audio_open() const override { return audio_device_ != 0; }
   bool text_available() const override { return fonts_ && fonts_->loaded(); }
   void set_overlay(bool on) override { overlay_ = on; }
@@ -433,15 +433,24 @@ class SdlFrontend final : public Frontend {
 
   // ---- drawing ----
 
+  static double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+  }
+
   void draw(bool advance) {
     const auto start = Clock::now();
+    const double cpu_start = thread_cpu_ms();
     if (advance) {
       frame_ms_ = std::chrono::duration<double, std::milli>(start - last_frame_).count();
       last_frame_ = start;
     }
     SDL_GL_MakeCurrent(window_, context_);
     update_size();
+    const auto collect_start = Clock::now();
     collect_snapshot(engine_, snap_);
+    const double collect_ms = std::chrono::duration<double, std::milli>(Clock::now() - collect_start).count();
     if (drawable_w_ <= 0 || drawable_h_ <= 0 || minimised_) {
       if (advance) sync_audio();
       return;
@@ -456,12 +465,17 @@ class SdlFrontend final : public Frontend {
       glClearColor(0.07f, 0.1f, 0.17f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    const auto ui_start = Clock::now();
     ui_->begin(drawable_w_, drawable_h_);
     ui_->draw_canvases(engine_, snap_, [this](const std::string& name) { return scene_->texture_for(name); });
     if (overlay_) draw_overlay();
+    const double ui_ms = std::chrono::duration<double, std::milli>(Clock::now() - ui_start).count();
     ui_->flush();
+    stats_ = scene_->stats();
+    stats_.own_ms += collect_ms + ui_ms;
     if (advance) sync_audio();
-    cpu_ms_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    // CPU time of this thread: our work and the driver's, not the wait for its raster threads.
+    cpu_ms_ = thread_cpu_ms() - cpu_start;
     if (advance) SDL_GL_SwapWindow(window_);
   }
 
@@ -492,14 +506,15 @@ class SdlFrontend final : public Frontend {
 
   void draw_overlay() {
     const float s = static_cast<float>(drawable_h_) / canvas_height;
-    const RenderStats& st = scene_->stats();
+    const RenderStats& st = stats_;
     const FrameProfile& prof = engine_.profile();
     std::vector<std::string> lines;
     lines.push_back("frame " + fixed(frame_ms_, 1) + " ms (" + fixed(frame_ms_ > 0 ? 1000.0 / frame_ms_ : 0.0, 0) + " fps)   render cpu " +
-                    fixed(cpu_ms_, 2) + " ms");
+                    fixed(cpu_ms_, 2) + " ms (own " + fixed(st.own_ms, 2) + " ms)");
     lines.push_back("physics " + fixed(prof.physics_ms, 2) + " ms   scripts " + fixed(prof.scripts_ms, 2) + " ms   input " + fixed(prof.input_ms, 2) + " ms");
     lines.push_back("objects " + std::to_string(engine_.object_count()) + "   drawn " + std::to_string(st.instances) + " in " +
-                    std::to_string(st.draw_calls) + " draws   particles " + std::to_string(st.particles));
+                    std::to_string(st.draw_calls) + " draws, " + std::to_string(st.triangles / 1000) + "k triangles   particles " +
+                    std::to_string(st.particles));
     const auto& q = engine_.quality();
     lines.push_back("scene " + engine_.scenes().active_name() + "   quality " +
                     (q.level() >= 0 && q.level() < q.count() ? q.names()[static_cast<std::size_t>(q.level())] : std::string("?")));
@@ -551,6 +566,7 @@ class SdlFrontend final : public Frontend {
   std::vector<VoiceRequest> voices_, shots_;
   std::set<std::string> warned_clips_;
   SceneSnapshot snap_;
+  RenderStats stats_;
   int window_w_ = 0, window_h_ = 0, drawable_w_ = 0, drawable_h_ = 0;
   bool minimised_ = false, closed_ = false, overlay_ = false;
   glm::vec2 mouse_{0.0f};

@@ -36,7 +36,9 @@ class Frontend {
   virtual bool screenshot(const std::string& png_path, std::string& error) = 0;
 
   // For the benchmarks, the overlay and tests.
-  virtual double render_cpu_ms() const { return 0.0; }  // last render(), the buffer swap not included
+  // CPU time the last render() took on the calling thread (ours and the GL driver's work on it,
+  // not waiting for the GPU or a software rasterizer's threads), the buffer swap not included.
+  virtual double render_cpu_ms() const { return 0.0; }
   virtual const RenderStats* render_stats() const { return nullptr; }
   virtual bool audio_open() const { return false; }
   virtual bool text_available() const { return false; }

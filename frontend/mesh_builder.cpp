@@ -96,13 +96,17 @@ class Builder {
     face(left, {-1, 0, 0});
     face(right, {1, 0, 0});
   }
-  // A ring of quads around the y axis between two heights; smooth or faceted.
+  // A surface of revolution around the y axis. Profiles run so that the outside lies to their
+  // right in (r, y). Smooth ones share vertices around and along; faceted ones have flat quads.
   void lathe(const std::vector<glm::vec2>& profile_ry, int segments, bool smooth) {
+    if (smooth) {
+      lathe_smooth(profile_ry, segments);
+      return;
+    }
     for (std::size_t k = 0; k + 1 < profile_ry.size(); ++k) {
       const glm::vec2 a = profile_ry[k], b = profile_ry[k + 1];
       const glm::vec2 edge = b - a;
       if (glm::dot(edge, edge) < 1e-12f) continue;
-      // Profiles run so that the outside lies to their right in (r, y).
       const glm::vec2 n2 = glm::normalize(glm::vec2(edge.y, -edge.x));
       for (int s = 0; s < segments; ++s) {
         const float t0 = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
@@ -114,24 +118,48 @@ class Builder {
         const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
         const float v0 = static_cast<float>(k) / static_cast<float>(profile_ry.size() - 1);
         const float v1 = static_cast<float>(k + 1) / static_cast<float>(profile_ry.size() - 1);
-        if (smooth) {
-          const glm::vec3 n0 = glm::normalize(d0 * n2.x + glm::vec3(0, n2.y, 0));
-          const glm::vec3 n1 = glm::normalize(d1 * n2.x + glm::vec3(0, n2.y, 0));
-          const auto i0 = vertex(p00, n0, {u0, v0}), i1 = vertex(p01, n1, {u1, v0});
-          const auto i2 = vertex(p11, n1, {u1, v1}), i3 = vertex(p10, n0, {u0, v1});
-          const glm::vec3 out = glm::normalize((d0 + d1) * n2.x + glm::vec3(0, 2.0f * n2.y, 0));
-          if (glm::distance(p00, p01) > 1e-6f) triangle(i0, i1, i2, out);
-          if (glm::distance(p10, p11) > 1e-6f) triangle(i0, i2, i3, out);
-        } else {
-          const glm::vec3 mid = glm::normalize(d0 + d1);
-          const glm::vec3 out = mid * n2.x + glm::vec3(0, n2.y, 0);
-          if (glm::distance(p10, p11) < 1e-6f)
-            face({p00, p01, p10}, out, {{u0, v0}, {u1, v0}, {u0, v1}});
-          else if (glm::distance(p00, p01) < 1e-6f)
-            face({p00, p11, p10}, out, {{u0, v0}, {u1, v1}, {u0, v1}});
-          else
-            face({p00, p01, p11, p10}, out, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
-        }
+        const glm::vec3 mid = glm::normalize(d0 + d1);
+        const glm::vec3 out = mid * n2.x + glm::vec3(0, n2.y, 0);
+        if (glm::distance(p10, p11) < 1e-6f)
+          face({p00, p01, p10}, out, {{u0, v0}, {u1, v0}, {u0, v1}});
+        else if (glm::distance(p00, p01) < 1e-6f)
+          face({p00, p11, p10}, out, {{u0, v0}, {u1, v1}, {u0, v1}});
+        else
+          face({p00, p01, p11, p10}, out, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
+      }
+    }
+  }
+  void lathe_smooth(const std::vector<glm::vec2>& profile, int segments) {
+    // Per profile point, the mean of its edges' normals.
+    std::vector<glm::vec2> normals(profile.size(), glm::vec2(0.0f));
+    for (std::size_t k = 0; k + 1 < profile.size(); ++k) {
+      const glm::vec2 edge = profile[k + 1] - profile[k];
+      if (glm::dot(edge, edge) < 1e-12f) continue;
+      const glm::vec2 n = glm::normalize(glm::vec2(edge.y, -edge.x));
+      normals[k] += n;
+      normals[k + 1] += n;
+    }
+    const auto first = static_cast<std::uint32_t>(data.vertices.size());
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::size_t k = 0; k < profile.size(); ++k) {
+      const glm::vec2 n2 = glm::dot(normals[k], normals[k]) > 0.0f ? glm::normalize(normals[k]) : glm::vec2(1.0f, 0.0f);
+      for (int s = 0; s <= segments; ++s) {
+        const float t = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
+        const glm::vec3 d(std::cos(t), 0.0f, std::sin(t));
+        vertex(d * profile[k].x + glm::vec3(0, profile[k].y, 0), glm::normalize(d * n2.x + glm::vec3(0, n2.y, 0)),
+               {static_cast<float>(s) / static_cast<float>(segments), static_cast<float>(k) / static_cast<float>(profile.size() - 1)});
+      }
+    }
+    for (std::size_t k = 0; k + 1 < profile.size(); ++k) {
+      for (int s = 0; s < segments; ++s) {
+        const std::uint32_t a = first + static_cast<std::uint32_t>(k) * row + static_cast<std::uint32_t>(s);
+        const std::uint32_t b = a + 1, c = a + row, d = a + row + 1;
+        const glm::vec3 out = data.vertices[a].normal + data.vertices[d].normal;
+        const auto area = [&](std::uint32_t i, std::uint32_t j, std::uint32_t l) {
+          return glm::length(glm::cross(data.vertices[j].position - data.vertices[i].position, data.vertices[l].position - data.vertices[i].position));
+        };
+        if (area(a, b, d) > 1e-10f) triangle(a, b, d, out);
+        if (area(a, d, c) > 1e-10f) triangle(a, d, c, out);
       }
     }
   }
@@ -179,15 +207,17 @@ void build_plane(Builder& b) {
          {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
 }
 
-void build_cylinder(Builder& b) {
-  b.lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, 20, true);
-  b.disc(0.5f, 0.5f, true, 20);
-  b.disc(0.5f, -0.5f, false, 20);
+void build_cylinder(Builder& b, int detail) {
+  const int seg = detail == 0 ? 20 : 7;
+  b.lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, seg, true);
+  b.disc(0.5f, 0.5f, true, seg);
+  b.disc(0.5f, -0.5f, false, seg);
 }
 
-void build_cone(Builder& b) {
-  b.lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, 16, false);
-  b.disc(0.5f, -0.5f, false, 16);
+void build_cone(Builder& b, int detail) {
+  const int seg = detail == 0 ? 16 : 8;
+  b.lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, seg, false);
+  b.disc(0.5f, -0.5f, false, seg);
 }
 
 void build_sphere(Builder& b, glm::vec3 centre, glm::vec3 radius, int rings, int segments) {
@@ -217,12 +247,12 @@ void build_sphere(Builder& b, glm::vec3 centre, glm::vec3 radius, int rings, int
   }
 }
 
-void build_capsule(Builder& b, glm::vec3 size) {
+void build_capsule(Builder& b, glm::vec3 size, int detail) {
   const float r = std::max(0.01f, std::min(size.x, size.z) * 0.5f);
   const float h = std::max(size.y, 2.0f * r);
   const float half = h * 0.5f - r;
   std::vector<glm::vec2> profile;
-  const int steps = 6;
+  const int steps = detail == 0 ? 6 : 3;
   for (int i = 0; i <= steps; ++i) {
     const float a = -pi * 0.5f + pi * 0.5f * static_cast<float>(i) / steps;
     profile.push_back({std::cos(a) * r, -half + std::sin(a) * r});
@@ -231,7 +261,7 @@ void build_capsule(Builder& b, glm::vec3 size) {
     const float a = pi * 0.5f * static_cast<float>(i) / steps;
     profile.push_back({std::cos(a) * r, half + std::sin(a) * r});
   }
-  b.lathe(profile, 16, true);
+  b.lathe(profile, detail == 0 ? 16 : 8, true);
 }
 
 void build_ramp(Builder& b) {
@@ -287,11 +317,11 @@ void build_arrow(Builder& b) {
   }
 }
 
-void build_ring(Builder& b, glm::vec3 size) {
+void build_ring(Builder& b, glm::vec3 size, int detail) {
   // A hoop standing in the xy plane (drive through it along z).
   const float t = std::clamp(size.z * 0.5f, 0.01f, std::max(0.01f, std::min(size.x, size.y) * 0.25f));
   const float rx = std::max(0.02f, size.x * 0.5f - t), ry = std::max(0.02f, size.y * 0.5f - t);
-  const int major = 32, minor = 8;
+  const int major = detail == 0 ? 32 : 16, minor = detail == 0 ? 8 : 4;
   std::vector<std::uint32_t> ids;
   for (int i = 0; i <= major; ++i) {
     const float a = 2.0f * pi * static_cast<float>(i) / major;
@@ -442,7 +472,7 @@ std::vector<glm::vec2> inset(const std::vector<glm::vec2>& poly, float by) {
   return out;
 }
 
-void build_car_body(Builder& b, glm::vec3 size, int variant) {
+void build_car_body(Builder& b, glm::vec3 size, int variant, int detail) {
   const CarStyle& st = car_style(variant);
   const float W = std::max(size.x, 0.1f), H = std::max(size.y, 0.1f), L = std::max(size.z, 0.1f);
   auto m = [&](glm::vec2 f) { return glm::vec2((f.x - 0.5f) * L, (f.y - 0.5f) * H); };  // (z, y) metres
@@ -452,6 +482,13 @@ void build_car_body(Builder& b, glm::vec3 size, int variant) {
 
   b.color = paint;
   b.prism_x(lower, -W * 0.5f, W * 0.5f);
+  if (detail != 0) {
+    // Far away: the body and a dark cabin are all that show.
+    b.color = glass;
+    b.prism_x(cabin, -W * st.cabin_width * 0.5f, W * st.cabin_width * 0.5f);
+    b.color = paint;
+    return;
+  }
 
   // Cabin: the roof takes the paint, sloped and upright faces are glass.
   const float cw = W * st.cabin_width * 0.5f;
@@ -567,28 +604,33 @@ void build_car_body(Builder& b, glm::vec3 size, int variant) {
   b.color = paint;
 }
 
-void build_wheel(Builder& b) {
+void build_wheel(Builder& b, int detail) {
   // Axle along x; tyre radius 0.5, hub (painted, silver by default) inside.
   const std::size_t first = b.data.vertices.size();
+  const int seg = detail == 0 ? 12 : 6;
   b.color = rubber;
-  b.lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, 16, false);
-  b.color = rgb(0.13f, 0.13f, 0.14f, false);
-  b.lathe({{0.5f, 0.5f}, {0.36f, 0.44f}}, 16, false);
-  b.lathe({{0.36f, -0.44f}, {0.5f, -0.5f}}, 16, false);
-  b.color = paint;
-  b.disc(0.36f, 0.44f, true, 16);
-  b.disc(0.36f, -0.44f, false, 16);
-  b.color = rgb(0.45f, 0.45f, 0.48f, false);
-  b.lathe({{0.12f, 0.44f}, {0.08f, 0.5f}}, 8, false);
-  b.disc(0.08f, 0.5f, true, 8);
-  b.lathe({{0.08f, -0.5f}, {0.12f, -0.44f}}, 8, false);
-  b.disc(0.08f, -0.5f, false, 8);
+  b.lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, seg, false);
+  if (detail == 0) {
+    b.color = rgb(0.13f, 0.13f, 0.14f, false);
+    b.lathe_smooth({{0.5f, 0.5f}, {0.36f, 0.44f}}, seg);
+    b.lathe_smooth({{0.36f, -0.44f}, {0.5f, -0.5f}}, seg);
+    b.color = paint;
+    b.disc(0.36f, 0.44f, true, seg);
+    b.disc(0.36f, -0.44f, false, seg);
+    b.color = rgb(0.45f, 0.45f, 0.48f, false);
+    b.disc(0.1f, 0.46f, true, 6);
+    b.disc(0.1f, -0.46f, false, 6);
+  } else {
+    b.color = rubber;
+    b.disc(0.5f, 0.5f, true, seg);
+    b.disc(0.5f, -0.5f, false, seg);
+  }
   b.color = paint;
   // Built around y; turn the axle onto x.
   b.transform_from(first, glm::mat3(glm::vec3(0, 1, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1)), glm::vec3(0.0f));
 }
 
-void build_person(Builder& b, int variant) {
+void build_person(Builder& b, int variant, int detail) {
   // Unit box: x across the shoulders, y from feet (-0.5) to the top of the head (0.5), z depth.
   static const glm::vec3 skins[] = {{0.96f, 0.8f, 0.66f}, {0.82f, 0.62f, 0.46f}, {0.6f, 0.42f, 0.3f}, {0.42f, 0.29f, 0.2f}};
   static const glm::vec3 legs[] = {{0.16f, 0.2f, 0.36f}, {0.55f, 0.48f, 0.34f}, {0.25f, 0.25f, 0.27f}, {0.1f, 0.1f, 0.12f}};
@@ -597,32 +639,36 @@ void build_person(Builder& b, int variant) {
   const auto skin = rgb(skins[v].x, skins[v].y, skins[v].z, false);
   const auto trousers = rgb(legs[v].x, legs[v].y, legs[v].z, false);
   const auto hair_c = rgb(hair[(v + 1) % 4].x, hair[(v + 1) % 4].y, hair[(v + 1) % 4].z, false);
+  if (detail != 0) {
+    b.color = trousers;
+    b.box({-0.36f, -0.5f, -0.3f}, {0.36f, 0.0f, 0.3f});
+    b.color = paint;
+    b.box({-0.5f, -0.02f, -0.38f}, {0.5f, 0.3f, 0.38f});
+    b.color = skin;
+    b.box({-0.13f, 0.32f, -0.3f}, {0.13f, 0.5f, 0.33f});
+    b.color = paint;
+    return;
+  }
   b.color = rgb(0.12f, 0.1f, 0.1f, false);  // shoes
-  b.box({-0.4f, -0.5f, -0.2f}, {-0.04f, -0.46f, 0.45f});
-  b.box({0.04f, -0.5f, -0.2f}, {0.4f, -0.46f, 0.45f});
+  b.box({-0.38f, -0.5f, -0.22f}, {-0.04f, -0.45f, 0.42f});
+  b.box({0.04f, -0.5f, -0.22f}, {0.38f, -0.45f, 0.42f});
   b.color = trousers;
-  b.box({-0.36f, -0.46f, -0.3f}, {-0.04f, -0.03f, 0.3f});
-  b.box({0.04f, -0.46f, -0.3f}, {0.36f, -0.03f, 0.3f});
-  b.box({-0.38f, -0.08f, -0.34f}, {0.38f, 0.0f, 0.34f});
+  b.box({-0.36f, -0.45f, -0.3f}, {-0.02f, 0.0f, 0.3f});
+  b.box({0.02f, -0.45f, -0.3f}, {0.36f, 0.0f, 0.3f});
   b.color = paint;  // shirt
   b.box({-0.38f, -0.02f, -0.38f}, {0.38f, 0.3f, 0.38f});
-  b.box({-0.5f, 0.02f, -0.28f}, {-0.39f, 0.29f, 0.28f});
-  b.box({0.39f, 0.02f, -0.28f}, {0.5f, 0.29f, 0.28f});
+  b.box({-0.5f, 0.0f, -0.26f}, {-0.39f, 0.29f, 0.26f});
+  b.box({0.39f, 0.0f, -0.26f}, {0.5f, 0.29f, 0.26f});
   b.color = skin;
-  b.box({-0.49f, -0.1f, -0.22f}, {-0.4f, 0.02f, 0.22f});
-  b.box({0.4f, -0.1f, -0.22f}, {0.49f, 0.02f, 0.22f});
-  b.box({-0.1f, 0.3f, -0.16f}, {0.1f, 0.34f, 0.16f});
-  const std::size_t head = b.data.vertices.size();
-  b.lathe({{0.0f, -0.5f}, {0.42f, -0.42f}, {0.5f, 0.0f}, {0.42f, 0.42f}, {0.0f, 0.5f}}, 8, false);
-  b.transform_from(head, glm::mat3(glm::vec3(0.24f, 0, 0), glm::vec3(0, 0.15f, 0), glm::vec3(0, 0, 0.62f)), {0.0f, 0.42f, 0.02f});
+  b.box({-0.49f, -0.1f, -0.2f}, {-0.4f, 0.0f, 0.2f});
+  b.box({0.4f, -0.1f, -0.2f}, {0.49f, 0.0f, 0.2f});
+  b.box({-0.12f, 0.3f, -0.28f}, {0.12f, 0.47f, 0.32f});
   b.color = hair_c;
-  const std::size_t cap = b.data.vertices.size();
-  b.lathe({{0.0f, -0.2f}, {0.46f, -0.12f}, {0.5f, 0.1f}, {0.38f, 0.36f}, {0.0f, 0.5f}}, 8, false);
-  b.transform_from(cap, glm::mat3(glm::vec3(0.25f, 0, 0), glm::vec3(0, 0.09f, 0), glm::vec3(0, 0, 0.66f)), {0.0f, 0.46f, -0.01f});
+  b.box({-0.13f, 0.45f, -0.31f}, {0.13f, 0.5f, 0.33f});
   // Eyes, so it is clear which way a person faces.
   b.color = rgb(0.1f, 0.1f, 0.12f, false);
-  b.box({-0.1f, 0.43f, 0.2f}, {-0.05f, 0.455f, 0.33f});
-  b.box({0.05f, 0.43f, 0.2f}, {0.1f, 0.455f, 0.33f});
+  for (float x : {-0.075f, 0.075f})
+    b.quad({x - 0.03f, 0.39f, 0.322f}, {x + 0.03f, 0.39f, 0.322f}, {x + 0.03f, 0.42f, 0.322f}, {x - 0.03f, 0.42f, 0.322f}, {0, 0, 1});
   b.color = paint;
 }
 
@@ -651,24 +697,46 @@ bool mesh_scales_with_size(MeshKind kind) {
   return true;
 }
 
-MeshData build_mesh(const MeshDesc& desc) {
+bool mesh_has_low_detail(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::cylinder:
+    case MeshKind::sphere:
+    case MeshKind::cone:
+    case MeshKind::capsule:
+    case MeshKind::car_body:
+    case MeshKind::wheel:
+    case MeshKind::person:
+    case MeshKind::ring:
+      return true;
+    default:
+      return false;
+  }
+}
+
+MeshData build_mesh(const MeshDesc& desc, int detail) {
   Builder b;
+  if (!mesh_has_low_detail(desc.kind)) detail = 0;
   switch (desc.kind) {
     case MeshKind::box: build_box(b); break;
     case MeshKind::plane: build_plane(b); break;
-    case MeshKind::cylinder: build_cylinder(b); break;
-    case MeshKind::sphere: build_sphere(b, glm::vec3(0.0f), glm::vec3(0.5f), 12, 18); break;
-    case MeshKind::cone: build_cone(b); break;
-    case MeshKind::capsule: build_capsule(b, desc.size); break;
+    case MeshKind::cylinder: build_cylinder(b, detail); break;
+    case MeshKind::sphere:
+      if (detail == 0)
+        build_sphere(b, glm::vec3(0.0f), glm::vec3(0.5f), 10, 16);
+      else
+        build_sphere(b, glm::vec3(0.0f), glm::vec3(0.5f), 4, 7);
+      break;
+    case MeshKind::cone: build_cone(b, detail); break;
+    case MeshKind::capsule: build_capsule(b, desc.size, detail); break;
     case MeshKind::ramp: build_ramp(b); break;
     case MeshKind::road: build_road(b, desc.size, desc.variant); break;
     case MeshKind::kerb: build_kerb(b, desc.size, desc.variant); break;
-    case MeshKind::car_body: build_car_body(b, desc.size, desc.variant); break;
-    case MeshKind::wheel: build_wheel(b); break;
-    case MeshKind::person: build_person(b, desc.variant); break;
+    case MeshKind::car_body: build_car_body(b, desc.size, desc.variant, detail); break;
+    case MeshKind::wheel: build_wheel(b, detail); break;
+    case MeshKind::person: build_person(b, desc.variant, detail); break;
     case MeshKind::star: build_star(b); break;
     case MeshKind::arrow: build_arrow(b); break;
-    case MeshKind::ring: build_ring(b, desc.size); break;
+    case MeshKind::ring: build_ring(b, desc.size, detail); break;
   }
   return b.finish();
 }

@@ -34,8 +34,12 @@ struct MeshData {
 // instance, so boxes of a thousand sizes share one draw. The others are built at their size.
 bool mesh_scales_with_size(MeshKind kind);
 
-// The mesh for desc; for scaling kinds at unit size, whatever desc.size says.
-MeshData build_mesh(const MeshDesc& desc);
+// Kinds with a simpler form for when they are only a few pixels on screen.
+bool mesh_has_low_detail(MeshKind kind);
+
+// The mesh for desc; for scaling kinds at unit size, whatever desc.size says. detail 1 is the
+// simpler form (the same mesh for kinds without one).
+MeshData build_mesh(const MeshDesc& desc, int detail = 0);
 
 // How many body styles car_body has (variant is taken modulo this).
 constexpr int car_body_styles = 6;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <chrono>
 #include <cstring>
 
 #include <glm/geometric.hpp>
@@ -39,10 +40,9 @@ uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out vec4 v_vcol;
-out float v_glow;
-flat out vec4 v_mat;
-flat out vec4 v_params;
+// Few outputs on purpose: a software rasterizer sets up every one of them per triangle.
+flat out vec4 v_tint;   // rgb: the part's colour (material for painted parts), a: 1 painted
+flat out vec3 v_extra;  // texture layer, glow, alpha
 void main() {
   vec4 p = vec4(a_pos, 1.0);
   vec3 w = vec3(dot(i_m0, p), dot(i_m1, p), dot(i_m2, p));
@@ -54,10 +54,8 @@ void main() {
   v_normal = n * sign(dot(c0, cross(c1, c2)));
   v_world = w;
   v_uv = a_uv * i_params.xy;
-  v_vcol = a_color;
-  v_glow = a_glow;
-  v_mat = i_color;
-  v_params = i_params;
+  v_tint = vec4(a_color.a > 0.5 ? i_color.rgb * a_color.rgb : a_color.rgb, a_color.a);
+  v_extra = vec3(i_params.w, clamp(i_params.z + a_glow, 0.0, 1.0), i_color.a);
   gl_Position = u_view_proj * vec4(w, 1.0);
 }
 )";
@@ -66,10 +64,8 @@ const char* mesh_fs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-in vec4 v_vcol;
-in float v_glow;
-flat in vec4 v_mat;
-flat in vec4 v_params;
+flat in vec4 v_tint;
+flat in vec3 v_extra;
 uniform sampler2DArray u_textures;
 uniform sampler2DShadow u_shadow;
 uniform mat4 u_shadow_matrix;
@@ -91,21 +87,31 @@ float shadow_at(vec3 world, vec3 n) {
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float r;
   if (u_shadow_taps == 1) {
-    r = texture(u_shadow, s);
+    r = textureLod(u_shadow, s, 0.0);
   } else {
     float t = u_shadow_texel;
-    r = 0.25 * (texture(u_shadow, s + vec3(-t, -t, 0.0)) + texture(u_shadow, s + vec3(t, -t, 0.0)) +
-                texture(u_shadow, s + vec3(-t, t, 0.0)) + texture(u_shadow, s + vec3(t, t, 0.0)));
+    r = 0.25 * (textureLod(u_shadow, s + vec3(-t, -t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, -t, 0.0), 0.0) +
+                textureLod(u_shadow, s + vec3(-t, t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, t, 0.0), 0.0));
   }
   vec2 e = abs(s.xy - 0.5) * 2.0;
   return mix(r, 1.0, smoothstep(0.75, 1.0, max(e.x, e.y)));
 }
 
+// The mip level from the uv footprint, clamped and safe from the huge (or not finite)
+// derivatives of faces seen edge-on, which send a software rasterizer's sampler astray.
+float mip_level(vec2 uv) {
+  vec2 dx = dFdx(uv) * 256.0;
+  vec2 dy = dFdy(uv) * 256.0;
+  float rho = max(dot(dx, dx), dot(dy, dy));
+  if (!(rho < 1e12)) rho = 1e12;
+  return clamp(0.5 * log2(max(rho, 1e-8)), 0.0, 8.0);
+}
+
 void main() {
-  vec4 tex = texture(u_textures, vec3(v_uv, v_params.w));
-  // Texture alpha 0 marks paint that keeps its own colour (road lines, mortar, window glass).
-  vec3 tinted = mix(tex.rgb, tex.rgb * v_mat.rgb, tex.a);
-  vec3 albedo = mix(v_vcol.rgb, tinted * v_vcol.rgb, v_vcol.a);
+  // Painted parts take the material's colour and texture; texture alpha 0 marks paint that
+  // keeps its own colour (road lines, mortar, window glass). Fixed parts keep theirs.
+  vec4 tex = textureLod(u_textures, vec3(v_uv, v_extra.x), mip_level(v_uv));
+  vec3 albedo = v_tint.a > 0.5 ? mix(tex.rgb, tex.rgb * v_tint.rgb, tex.a) : v_tint.rgb;
   vec3 n = normalize(v_normal);
   float ndl = dot(n, u_sun_dir);
   float sh = ndl > 0.0 ? shadow_at(v_world, n) : 0.0;
@@ -114,11 +120,10 @@ void main() {
   float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.2 * sh;
   vec3 hemi = mix(u_ambient * 0.72, u_ambient * 1.18, n.y * 0.5 + 0.5);
   vec3 color = albedo * (hemi + u_sun_color * max(ndl, 0.0) * sh) + u_sun_color * spec;
-  float emit = clamp(v_params.z + v_glow, 0.0, 1.0);
-  color = mix(color, albedo * 1.2, emit);
+  color = mix(color, albedo * 1.2, v_extra.y);
   float d = length(v_world - u_camera_pos);
   float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-  frag = vec4(mix(color, u_fog_color, f), v_mat.a);
+  frag = vec4(mix(color, u_fog_color, f), v_extra.z);
 }
 )";
 
@@ -226,11 +231,19 @@ struct MeshKey {
   int kind;
   int variant;
   glm::vec3 size;
-  bool operator==(const MeshKey& o) const { return kind == o.kind && variant == o.variant && size == o.size; }
+  int detail;
+  bool operator==(const MeshKey& o) const { return kind == o.kind && variant == o.variant && size == o.size && detail == o.detail; }
+};
+
+// One item of a draw list with the mesh chosen for this view and its distance.
+struct DrawRef {
+  int item;
+  int mesh;
+  float depth;
 };
 struct MeshKeyHash {
   std::size_t operator()(const MeshKey& k) const {
-    std::size_t h = static_cast<std::size_t>(k.kind) * 1000003u ^ static_cast<std::size_t>(k.variant) * 7919u;
+    std::size_t h = static_cast<std::size_t>(k.kind) * 1000003u ^ static_cast<std::size_t>(k.variant) * 7919u ^ static_cast<std::size_t>(k.detail) * 131u;
     for (int i = 0; i < 3; ++i) {
       std::uint32_t bits;
       std::memcpy(&bits, &k.size[i], 4);
@@ -246,10 +259,12 @@ struct GpuMesh {
   gl::Buffer ibo;
   GLsizei index_count = 0;
   glm::vec3 bounds_min{0.0f}, bounds_max{0.0f};
+  bool flat = false;  // a ground piece (plane, road)
 };
 
 struct Prepared {
   int mesh;
+  int mesh_low;  // the simpler form, or -1
   InstanceData data;
   glm::vec3 centre;
   float radius;
@@ -267,6 +282,14 @@ struct RenderTarget {
 };
 
 using Planes = std::array<glm::vec4, 6>;
+
+// Adds the wall time of a scope to a counter (our own CPU work between GL calls).
+struct ScopeTimer {
+  double& into;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  explicit ScopeTimer(double& target) : into(target) {}
+  ~ScopeTimer() { into += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); }
+};
 
 Planes frustum_planes(const glm::mat4& m) {
   Planes p;
@@ -297,6 +320,8 @@ struct View {
   glm::vec3 up;
   float far_clip;
   bool orthographic;
+  float fov = 1.0f;        // radians, vertical
+  float ortho_size = 1.0f;  // half height
 };
 
 View make_view(const CameraItem& c, float aspect, float draw_distance) {
@@ -315,9 +340,11 @@ View make_view(const CameraItem& c, float aspect, float draw_distance) {
   v.orthographic = cam.orthographic;
   if (cam.orthographic) {
     const float s = std::max(cam.orthographic_size, 0.01f);
+    v.ortho_size = s;
     v.proj = glm::orthoLH_NO(-s * aspect, s * aspect, -s, s, near_clip, v.far_clip);
   } else {
     const float fov = glm::radians(std::clamp(cam.field_of_view, 1.0f, 170.0f));
+    v.fov = fov;
     v.proj = glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), near_clip, v.far_clip);
   }
   v.view_proj = v.proj * v.view;
@@ -342,6 +369,8 @@ struct SceneRenderer::Impl {
   float shadow_texel = 0.0f;
   float shadow_normal_bias = 0.0f;
   bool shadow_valid = false;
+  std::uint64_t shadow_frame = 0;
+  glm::vec3 shadow_focus{0.0f};
 
   // Low quality draws the world into this smaller target and scales it up.
   gl::Framebuffer scaled_fbo;
@@ -352,11 +381,15 @@ struct SceneRenderer::Impl {
   std::vector<GpuMesh> meshes;
   std::unordered_map<MeshKey, int, MeshKeyHash> mesh_index;
   std::unordered_map<std::string, RenderTarget> targets;
+  std::uint64_t target_frame = 0;
 
   std::vector<Prepared> prepared;
-  std::vector<int> visible, order, counts, offsets;
+  double own_ms = 0.0;
+  long long triangles = 0;
+  std::vector<DrawRef> refs, run;
+  std::vector<int> order, flat_order, counts, offsets, cursor;
   std::vector<InstanceData> stream;
-  std::vector<std::pair<float, int>> transparent;
+  std::vector<DrawRef> transparent;
   std::vector<Billboard> additive, blended;
 
   Environment env;
@@ -367,6 +400,7 @@ struct SceneRenderer::Impl {
 
   bool have_main = false;
   View main{};
+  int main_viewport_h = 720;
 
   // uniform locations
   GLint m_view_proj, m_shadow_matrix, m_shadow_taps, m_shadow_texel, m_shadow_bias, m_sun_dir, m_sun_color, m_ambient,
@@ -378,12 +412,12 @@ struct SceneRenderer::Impl {
   glm::vec3 sun_dir{0.3f, -0.8f, 0.5f};
   glm::vec3 sun_color{1.0f};
 
-  int mesh_for(const MeshDesc& d) {
+  int mesh_for(const MeshDesc& d, int detail) {
     const bool scales = mesh_scales_with_size(d.kind);
-    const MeshKey key{static_cast<int>(d.kind), d.variant, scales ? glm::vec3(0.0f) : d.size};
+    const MeshKey key{static_cast<int>(d.kind), d.variant, scales ? glm::vec3(0.0f) : d.size, detail};
     auto it = mesh_index.find(key);
     if (it != mesh_index.end()) return it->second;
-    const MeshData data = build_mesh(d);
+    const MeshData data = build_mesh(d, detail);
     GpuMesh m;
     m.vao = gl::make_vertex_array();
     m.vbo = gl::make_buffer();
@@ -391,6 +425,7 @@ struct SceneRenderer::Impl {
     m.index_count = static_cast<GLsizei>(data.indices.size());
     m.bounds_min = data.bounds_min;
     m.bounds_max = data.bounds_max;
+    m.flat = d.kind == MeshKind::plane || d.kind == MeshKind::road;
     glBindVertexArray(m.vao.id());
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo.id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
@@ -423,7 +458,8 @@ struct SceneRenderer::Impl {
     prepared.reserve(snap.meshes.size());
     for (const MeshItem& item : snap.meshes) {
       const MeshRenderer& r = *item.renderer;
-      const int id = mesh_for(r.mesh);
+      const int id = mesh_for(r.mesh, 0);
+      const int low = mesh_has_low_detail(r.mesh.kind) ? mesh_for(r.mesh, 1) : -1;
       const GpuMesh& gm = meshes[static_cast<std::size_t>(id)];
       glm::mat4 model = item.world;
       if (mesh_scales_with_size(r.mesh.kind)) {
@@ -435,6 +471,7 @@ struct SceneRenderer::Impl {
       const Material& mat = r.current_material();
       Prepared p;
       p.mesh = id;
+      p.mesh_low = low;
       p.data.rows[0] = glm::vec4(model[0][0], model[1][0], model[2][0], model[3][0]);
       p.data.rows[1] = glm::vec4(model[0][1], model[1][1], model[2][1], model[3][1]);
       p.data.rows[2] = glm::vec4(model[0][2], model[1][2], model[2][2], model[3][2]);
@@ -445,7 +482,8 @@ struct SceneRenderer::Impl {
       p.centre = glm::vec3(model * glm::vec4(lc, 1.0f));
       const float sx = glm::length(glm::vec3(model[0])), sy = glm::length(glm::vec3(model[1])), sz = glm::length(glm::vec3(model[2]));
       p.radius = glm::length(half * glm::vec3(sx, sy, sz));
-      p.casts = r.cast_shadows;
+      // Ground pieces lie flat: as casters they only shadow themselves (and fill the map).
+      p.casts = r.cast_shadows && r.mesh.kind != MeshKind::plane && r.mesh.kind != MeshKind::road;
       p.transparent = mat.color.a < 0.999f;
       p.renderer = &r;
       p.model = model;
@@ -453,27 +491,48 @@ struct SceneRenderer::Impl {
     }
   }
 
-  // Sorts the given items by mesh, uploads their instance data and draws one call per mesh.
-  int draw_items(const std::vector<int>& items, bool depth_only) {
-    if (items.empty()) return 0;
+  // How big things look in this view: pixels of radius per metre at distance 1.
+  static float pixel_scale(const View& v, int viewport_h) {
+    return static_cast<float>(viewport_h) * 0.5f / (v.orthographic ? std::max(v.ortho_size, 0.01f) : std::tan(v.fov * 0.5f));
+  }
+
+  // The mesh an item uses in a view whose scale is px_per_m, or -1 when it is too small to see.
+  int pick_mesh(const Prepared& p, float depth, float px_per_m, bool orthographic) const {
+    const float px = orthographic ? p.radius * px_per_m : p.radius * px_per_m / std::max(depth, 0.1f);
+    if (px < 1.0f) return -1;
+    return px < 24.0f && p.mesh_low >= 0 ? p.mesh_low : p.mesh;
+  }
+
+  // Draws the list grouped by mesh, one instanced call per mesh. With sort, nearest first
+  // (within each mesh and across meshes), so the depth test throws hidden pixels away early;
+  // ground pieces go last for the same reason.
+  int draw_refs(std::vector<DrawRef>& refs, bool depth_only, bool sort) {
+    if (refs.empty()) return 0;
+    {
+    ScopeTimer timer(own_ms);
+    if (sort) std::sort(refs.begin(), refs.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth < b.depth; });
     counts.assign(meshes.size(), 0);
-    for (int i : items) ++counts[static_cast<std::size_t>(prepared[static_cast<std::size_t>(i)].mesh)];
-    offsets.assign(meshes.size() + 1, 0);
-    for (std::size_t m = 0; m < meshes.size(); ++m) offsets[m + 1] = offsets[m] + counts[m];
-    stream.resize(items.size());
-    std::vector<int> cursor(offsets.begin(), offsets.end() - 1);
-    for (int i : items) {
-      const Prepared& p = prepared[static_cast<std::size_t>(i)];
-      stream[static_cast<std::size_t>(cursor[static_cast<std::size_t>(p.mesh)]++)] = p.data;
+    order.clear();
+    flat_order.clear();
+    for (const DrawRef& r : refs) {
+      if (counts[static_cast<std::size_t>(r.mesh)]++ == 0) (meshes[static_cast<std::size_t>(r.mesh)].flat ? flat_order : order).push_back(r.mesh);
+    }
+    order.insert(order.end(), flat_order.begin(), flat_order.end());
+    offsets.assign(meshes.size(), 0);
+    int at = 0;
+    for (int m : order) {
+      offsets[static_cast<std::size_t>(m)] = at;
+      at += counts[static_cast<std::size_t>(m)];
+    }
+    stream.resize(refs.size());
+    cursor = offsets;
+    for (const DrawRef& r : refs) stream[static_cast<std::size_t>(cursor[static_cast<std::size_t>(r.mesh)]++)] = prepared[static_cast<std::size_t>(r.item)].data;
+    for (int m : order)
+      triangles += static_cast<long long>(meshes[static_cast<std::size_t>(m)].index_count / 3) * counts[static_cast<std::size_t>(m)];
     }
     upload_instances();
-    int calls = 0;
-    for (std::size_t m = 0; m < meshes.size(); ++m) {
-      if (!counts[m]) continue;
-      draw_mesh(m, offsets[m], counts[m], depth_only);
-      ++calls;
-    }
-    return calls;
+    for (int m : order) draw_mesh(static_cast<std::size_t>(m), offsets[static_cast<std::size_t>(m)], counts[static_cast<std::size_t>(m)], depth_only);
+    return static_cast<int>(order.size());
   }
 
   void upload_instances() {
@@ -530,11 +589,21 @@ struct SceneRenderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  // Renders the shadow map around what the main view looks at.
+  // Renders the shadow map around what the main view looks at. The sun stands still, so the
+  // map is redrawn every other frame (a moving car's shadow trails by one frame, unseen) unless
+  // the view has moved away from the area it covers.
   void render_shadows(const View& view, RenderStats& stats) {
-    shadow_valid = false;
-    if (quality.shadow_size <= 0 || view.orthographic) return;
+    if (quality.shadow_size <= 0 || view.orthographic) {
+      shadow_valid = false;
+      return;
+    }
+    const bool resized = shadow_size != quality.shadow_size;
     ensure_shadow_map(quality.shadow_size);
+    const glm::vec3 focus = view.position + view.forward * (quality.shadow_distance * 0.45f);
+    ++shadow_frame;
+    if (shadow_valid && !resized && shadow_frame % 2 == 0 && glm::distance(focus, shadow_focus) < quality.shadow_distance * 0.05f) return;
+    shadow_valid = false;
+    shadow_focus = focus;
     const float dist = quality.shadow_distance;
     const float half = dist * 0.6f;
     glm::vec3 centre = view.position + view.forward * (dist * 0.45f);
@@ -550,10 +619,18 @@ struct SceneRenderer::Impl {
     const glm::mat4 light_vp = light_proj * light_view;
     const Planes planes = frustum_planes(light_vp);
 
-    visible.clear();
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-      const Prepared& p = prepared[i];
-      if (p.casts && !p.transparent && sphere_visible(planes, p.centre, p.radius)) visible.push_back(static_cast<int>(i));
+    // Casters are drawn in their simple forms (a shadow shows no wheel arch), and not at all
+    // when the main view would not show them.
+    const float px_per_m = pixel_scale(view, main_viewport_h);
+    refs.clear();
+    {
+      ScopeTimer cull_timer(own_ms);
+      for (std::size_t i = 0; i < prepared.size(); ++i) {
+        const Prepared& p = prepared[i];
+        if (!p.casts || p.transparent || !sphere_visible(planes, p.centre, p.radius)) continue;
+        if (pick_mesh(p, glm::dot(p.centre - view.position, view.forward), px_per_m, false) < 0) continue;
+        refs.push_back({static_cast<int>(i), p.mesh_low >= 0 ? p.mesh_low : p.mesh, 0.0f});
+      }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo.id());
     glViewport(0, 0, shadow_size, shadow_size);
@@ -567,7 +644,7 @@ struct SceneRenderer::Impl {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depth_prog.id());
     glUniformMatrix4fv(d_view_proj, 1, GL_FALSE, glm::value_ptr(light_vp));
-    stats.draw_calls += draw_items(visible, true);
+    stats.draw_calls += draw_refs(refs, true, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -579,46 +656,55 @@ struct SceneRenderer::Impl {
     shadow_valid = true;
   }
 
-  void draw_camera(const View& v, bool with_sky, glm::vec4 clear_color, RenderStats& stats, bool shadows) {
+  void draw_sky(const View& v, RenderStats& stats) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_prog.id());
+    glm::mat4 rot_only = v.view;
+    rot_only[3] = glm::vec4(0, 0, 0, 1);
+    const glm::mat4 inv = glm::inverse(v.proj * rot_only);
+    glUniformMatrix4fv(s_inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(s_top, 1, glm::value_ptr(env.sky_top));
+    glUniform3fv(s_horizon, 1, glm::value_ptr(env.sky_horizon));
+    glUniform3fv(s_fog_color, 1, glm::value_ptr(env.fog_color));
+    glUniform3fv(s_sun_dir, 1, glm::value_ptr(-sun_dir));
+    glUniform3fv(s_sun_color, 1, glm::value_ptr(sun_color));
+    glUniform1f(s_time, seconds);
+    glUniform1i(s_clouds, 1);
+    glBindVertexArray(sky_vao.id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  }
+
+  void draw_camera(const View& v, int viewport_h, bool with_sky, glm::vec4 clear_color, RenderStats& stats, bool shadows) {
     glDepthMask(GL_TRUE);
     if (with_sky) {
       glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(sky_prog.id());
-      glm::mat4 rot_only = v.view;
-      rot_only[3] = glm::vec4(0, 0, 0, 1);
-      const glm::mat4 inv = glm::inverse(v.proj * rot_only);
-      glUniformMatrix4fv(s_inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
-      glUniform3fv(s_top, 1, glm::value_ptr(env.sky_top));
-      glUniform3fv(s_horizon, 1, glm::value_ptr(env.sky_horizon));
-      glUniform3fv(s_fog_color, 1, glm::value_ptr(env.fog_color));
-      glUniform3fv(s_sun_dir, 1, glm::value_ptr(-sun_dir));
-      glUniform3fv(s_sun_color, 1, glm::value_ptr(sun_color));
-      glUniform1f(s_time, seconds);
-      glUniform1i(s_clouds, 1);
-      glBindVertexArray(sky_vao.id());
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats.draw_calls;
     } else {
       glClearColor(clear_color.r, clear_color.g, clear_color.b, clear_color.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     const Planes planes = frustum_planes(v.view_proj);
-    visible.clear();
+    const float px_per_m = pixel_scale(v, viewport_h);
+    refs.clear();
     transparent.clear();
+    const auto cull_start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < prepared.size(); ++i) {
       const Prepared& p = prepared[i];
       if (!sphere_visible(planes, p.centre, p.radius)) continue;
-      if (p.transparent) {
-        transparent.push_back({glm::dot(p.centre - v.position, v.forward), static_cast<int>(i)});
-      } else {
-        visible.push_back(static_cast<int>(i));
-      }
+      const float depth = glm::dot(p.centre - v.position, v.forward);
+      const int mesh = pick_mesh(p, depth, px_per_m, v.orthographic);
+      if (mesh < 0) continue;
+      (p.transparent ? transparent : refs).push_back({static_cast<int>(i), mesh, depth});
     }
-    stats.instances += static_cast<int>(visible.size() + transparent.size());
+    own_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cull_start).count();
+    stats.instances += static_cast<int>(refs.size() + transparent.size());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -643,10 +729,12 @@ struct SceneRenderer::Impl {
     glBindTexture(GL_TEXTURE_2D, use_shadows ? shadow_tex.id() : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, textures.id());
-    stats.draw_calls += draw_items(visible, false);
+    stats.draw_calls += draw_refs(refs, false, true);
+    // The sky last among the opaque things, on the far plane: it shades only what nothing covers.
+    if (with_sky) draw_sky(v, stats);
 
     if (!transparent.empty()) {
-      std::sort(transparent.begin(), transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      std::sort(transparent.begin(), transparent.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -654,11 +742,9 @@ struct SceneRenderer::Impl {
       std::size_t i = 0;
       while (i < transparent.size()) {
         std::size_t j = i;
-        const int mesh = prepared[static_cast<std::size_t>(transparent[i].second)].mesh;
-        order.clear();
-        while (j < transparent.size() && prepared[static_cast<std::size_t>(transparent[j].second)].mesh == mesh)
-          order.push_back(transparent[j++].second);
-        stats.draw_calls += draw_items(order, false);
+        run.clear();
+        while (j < transparent.size() && transparent[j].mesh == transparent[i].mesh) run.push_back(transparent[j++]);
+        stats.draw_calls += draw_refs(run, false, false);
         i = j;
       }
       glDepthMask(GL_TRUE);
@@ -806,8 +892,6 @@ bool SceneRenderer::init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
-    glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
 
   I.instance_vbo = gl::make_buffer();
   I.sky_vao = gl::make_vertex_array();
@@ -842,6 +926,9 @@ void SceneRenderer::begin_frame(const SceneSnapshot& snap, const Environment& en
                                 float scaled_dt, float seconds) {
   Impl& I = *impl_;
   stats_ = RenderStats{};
+  I.own_ms = 0.0;
+  I.triangles = 0;
+  ScopeTimer timer(I.own_ms);
   I.env = env;
   I.quality = quality;
   I.seconds = seconds;
@@ -871,17 +958,23 @@ void SceneRenderer::begin_frame(const SceneSnapshot& snap, const Environment& en
 
 void SceneRenderer::render_targets(const SceneSnapshot& snap) {
   Impl& I = *impl_;
+  // Map views change slowly on screen: drawing them every other frame halves their cost.
+  ++I.target_frame;
   for (const CameraItem& c : snap.cameras) {
     if (c.camera->target_texture.empty()) continue;
+    const bool fresh = I.targets.find(c.camera->target_texture) == I.targets.end();
+    if (!fresh && I.target_frame % 2 == 0) continue;
     RenderTarget& t = I.target(c.camera->target_texture);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
     glViewport(0, 0, t.size, t.size);
     glDisable(GL_SCISSOR_TEST);
     const View v = make_view(c, 1.0f, 1.0f);
-    I.draw_camera(v, !c.camera->orthographic, c.camera->clear_color, stats_, false);
+    I.draw_camera(v, t.size, !c.camera->orthographic, c.camera->clear_color, stats_, false);
     ++stats_.cameras;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats_.own_ms = I.own_ms;
+  stats_.triangles = I.triangles;
 }
 
 bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int height) {
@@ -891,7 +984,10 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     if (c.camera->target_texture.empty()) cams.push_back(&c);
   std::stable_sort(cams.begin(), cams.end(), [](const CameraItem* a, const CameraItem* b) { return a->camera->depth < b->camera->depth; });
   I.have_main = false;
-  if (cams.empty() || width <= 0 || height <= 0) return false;
+  if (cams.empty() || width <= 0 || height <= 0) {
+    stats_.own_ms = I.own_ms;
+    return false;
+  }
 
   const float scale = std::clamp(I.quality.resolution_scale, 0.25f, 1.0f);
   const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
@@ -908,6 +1004,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     const glm::vec4 vp = main->camera->viewport;
     const float aspect = (vp.z * static_cast<float>(w)) / std::max(1.0f, vp.w * static_cast<float>(h));
     I.main = make_view(*main, aspect, I.quality.draw_distance);
+    I.main_viewport_h = std::max(1, static_cast<int>(vp.w * static_cast<float>(h)));
     I.have_main = true;
     I.render_shadows(I.main, stats_);
   }
@@ -927,7 +1024,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     glViewport(px, py, pw, ph);
     glScissor(px, py, pw, ph);
     const View v = c == main ? I.main : make_view(*c, static_cast<float>(pw) / static_cast<float>(ph), I.quality.draw_distance);
-    I.draw_camera(v, !c->camera->orthographic, c->camera->clear_color, stats_, true);
+    I.draw_camera(v, ph, !c->camera->orthographic, c->camera->clear_color, stats_, true);
     ++stats_.cameras;
   }
   glDisable(GL_SCISSOR_TEST);
@@ -938,6 +1035,8 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glViewport(0, 0, width, height);
+  stats_.own_ms = I.own_ms;
+  stats_.triangles = I.triangles;
   return true;
 }
 

@@ -30,8 +30,12 @@ QualityProfile quality_profile(int level);
 struct RenderStats {
   int draw_calls = 0;
   int instances = 0;
+  long long triangles = 0;
   int particles = 0;
   int cameras = 0;
+  // CPU time of our own preparation (collecting, culling, sorting, instance and UI data),
+  // without the GL driver's work; milliseconds, this frame.
+  double own_ms = 0.0;
 };
 
 class SceneRenderer {

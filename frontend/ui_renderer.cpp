@@ -48,9 +48,7 @@ flat in vec2 v_half;
 in vec4 v_color;
 flat in vec4 v_shape;  // corner radius, softness, mode, fill method
 flat in float v_fill;
-uniform sampler2D u_font;
-uniform sampler2D u_sprites;
-uniform sampler2D u_image;
+uniform sampler2D u_atlas;
 out vec4 frag;
 float sd_round_box(vec2 p, vec2 b, float r) {
   vec2 q = abs(p) - b + r;
@@ -69,26 +67,53 @@ void main() {
       if (a / 6.2831853 > v_fill) discard;
     }
   }
+  // One fetch serves pictures and glyphs: a software rasterizer runs every branch, so the
+  // fewer fetches the cheaper each UI pixel is.
   int mode = int(v_shape.z + 0.5);
   vec4 c = v_color;
+  vec4 t = texture(u_atlas, v_uv);
   if (mode == 0) {
     float d = sd_round_box(v_local, v_half, v_shape.x);
     float s = max(v_shape.y, 0.6);
     float a = 1.0 - smoothstep(-s, s, d);
     frag = vec4(c.rgb, 1.0) * c.a * a;
   } else if (mode == 1) {
-    frag = texture(u_sprites, v_uv) * vec4(c.rgb, 1.0) * c.a;
-  } else if (mode == 2) {
-    float dist = texture(u_font, v_uv).r;
-    float w = max(fwidth(dist) * 0.7, 1e-4) + v_shape.y;
-    float a = smoothstep(0.5 - w, 0.5 + w, dist);
-    frag = vec4(c.rgb, 1.0) * c.a * a;
+    frag = t * vec4(c.rgb, 1.0) * c.a;
   } else {
-    vec4 t = texture(u_image, v_uv);
-    float d = sd_round_box(v_local, v_half, v_shape.x);
-    float a = 1.0 - smoothstep(-0.6, 0.6, d);
-    frag = vec4(t.rgb * c.rgb, 1.0) * c.a * a;
+    float w = max(fwidth(t.a) * 0.7, 1e-4) + v_shape.y;
+    float a = smoothstep(0.5 - w, 0.5 + w, t.a);
+    frag = vec4(c.rgb, 1.0) * c.a * a;
   }
+}
+)";
+
+// Render textures (the minimap) in a rounded or round mask.
+const char* image_fs = R"(
+in vec2 v_uv;
+in vec2 v_local;
+flat in vec2 v_half;
+in vec4 v_color;
+flat in vec4 v_shape;
+flat in float v_fill;
+uniform sampler2D u_image;
+out vec4 frag;
+float sd_round_box(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  int fm = int(v_shape.w + 0.5);
+  vec2 f = v_local / max(v_half, vec2(1e-3)) * 0.5 + 0.5;
+  if ((fm == 1 && f.x > v_fill) || (fm == 2 && 1.0 - f.y > v_fill)) discard;
+  if (fm == 3) {
+    float a = atan(v_local.x, -v_local.y);
+    if (a < 0.0) a += 6.2831853;
+    if (a / 6.2831853 > v_fill) discard;
+  }
+  vec4 t = texture(u_image, v_uv);
+  float d = sd_round_box(v_local, v_half, v_shape.x);
+  float a = 1.0 - smoothstep(-0.6, 0.6, d);
+  frag = vec4(t.rgb * v_color.rgb, 1.0) * v_color.a * a;
 }
 )";
 
@@ -115,12 +140,15 @@ enum Mode { mode_shape = 0, mode_sprite = 1, mode_text = 2, mode_image = 3 };
 }  // namespace
 
 struct UiRenderer::Impl {
-  gl::Program prog;
-  GLint u_screen = -1;
+  gl::Program prog, image_prog;
+  GLint u_screen = -1, u_image_screen = -1;
   gl::VertexArray vao;
   gl::Buffer vbo;
   std::size_t capacity = 0;
-  gl::Texture font_tex, sprite_tex;
+  gl::Texture atlas_tex;
+  // The atlas holds the font's distance field in its top rows and the pictures below.
+  float font_v = 0.0f;  // fraction of the atlas height the font takes
+  float sprite_v0 = 0.0f;
   std::vector<UiVertex> verts;
   struct Batch {
     std::size_t first;
@@ -132,6 +160,13 @@ struct UiRenderer::Impl {
 
   void quad(Rect r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 top, glm::vec4 bottom, glm::vec4 shape, float fill, glm::vec2 half,
             glm::vec2 centre, GLuint image = 0) {
+    if (shape.z == mode_text) {
+      uv0.y *= font_v;
+      uv1.y *= font_v;
+    } else if (shape.z == mode_sprite) {
+      uv0.y = sprite_v0 + uv0.y * (1.0f - sprite_v0);
+      uv1.y = sprite_v0 + uv1.y * (1.0f - sprite_v0);
+    }
     if (batches.empty() || batches.back().image != image) batches.push_back({verts.size(), 0, image});
     const glm::u8vec4 ct = pack(top), cb = pack(bottom);
     const glm::vec2 p[4] = {{r.min.x, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y}, {r.min.x, r.max.y}};
@@ -150,11 +185,14 @@ bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   fonts_ = &fonts;
   I.prog = gl::make_program(ui_vs, ui_fs, error);
   if (!I.prog) return false;
+  I.image_prog = gl::make_program(ui_vs, image_fs, error);
+  if (!I.image_prog) return false;
   I.u_screen = gl::uniform(I.prog, "u_screen");
+  I.u_image_screen = gl::uniform(I.image_prog, "u_screen");
   glUseProgram(I.prog.id());
-  glUniform1i(gl::uniform(I.prog, "u_font"), 0);
-  glUniform1i(gl::uniform(I.prog, "u_sprites"), 1);
-  glUniform1i(gl::uniform(I.prog, "u_image"), 2);
+  glUniform1i(gl::uniform(I.prog, "u_atlas"), 0);
+  glUseProgram(I.image_prog.id());
+  glUniform1i(gl::uniform(I.image_prog, "u_image"), 2);
 
   I.vao = gl::make_vertex_array();
   I.vbo = gl::make_buffer();
@@ -177,31 +215,32 @@ bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, fill)));
   glBindVertexArray(0);
 
-  I.font_tex = gl::make_texture();
-  glBindTexture(GL_TEXTURE_2D, I.font_tex.id());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (fonts.loaded()) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts.width, fonts.height, 0, GL_RED, GL_UNSIGNED_BYTE, fonts.pixels.data());
-  } else {
-    const std::uint8_t zero = 0;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &zero);
-  }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
   sprites_ = build_sprite_atlas();
-  I.sprite_tex = gl::make_texture();
-  glBindTexture(GL_TEXTURE_2D, I.sprite_tex.id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites_.width, sprites_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, sprites_.rgba.data());
+  const int font_h = fonts.loaded() ? fonts.height : 0;
+  const int w = sprites_.width;
+  const int h = font_h + sprites_.height;
+  std::vector<std::uint8_t> atlas(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+  if (font_h > 0) {
+    for (int y = 0; y < font_h; ++y)
+      for (int x = 0; x < std::min(w, fonts.width); ++x) {
+        std::uint8_t* px = &atlas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+        px[0] = px[1] = px[2] = 255;
+        px[3] = fonts.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(fonts.width) + static_cast<std::size_t>(x)];
+      }
+  }
+  std::copy(sprites_.rgba.begin(), sprites_.rgba.end(), atlas.begin() + static_cast<std::ptrdiff_t>(font_h) * w * 4);
+  I.font_v = static_cast<float>(font_h) / static_cast<float>(h);
+  I.sprite_v0 = I.font_v;
+  I.atlas_tex = gl::make_texture();
+  glBindTexture(GL_TEXTURE_2D, I.atlas_tex.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 4);  // cells stay apart down to 8 px
+  // Glyphs sit a few texels apart: deeper levels would blend neighbours together.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
   return true;
 }
 
@@ -238,6 +277,10 @@ void UiRenderer::sprite(Rect r, int index, glm::vec4 color, Fill fill) {
 void UiRenderer::image(Rect r, unsigned texture, glm::vec4 color, float radius, Fill fill) {
   const glm::vec2 half = r.size() * 0.5f;
   // Render textures are stored bottom row first.
+  if (!texture) {
+    rect(r, color, color, radius, 0.0f, fill);
+    return;
+  }
   impl_->quad(r, {0, 1}, {1, 0}, color, color, {std::min(radius, std::min(half.x, half.y)), 0, mode_image, static_cast<float>(fill.method)},
               fill.amount, half, r.center(), texture);
 }
@@ -286,6 +329,8 @@ void UiRenderer::flush() {
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied throughout
+  glUseProgram(I.image_prog.id());
+  glUniform2f(I.u_image_screen, static_cast<float>(I.width), static_cast<float>(I.height));
   glUseProgram(I.prog.id());
   glUniform2f(I.u_screen, static_cast<float>(I.width), static_cast<float>(I.height));
   glBindVertexArray(I.vao.id());
@@ -295,12 +340,18 @@ void UiRenderer::flush() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.capacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.verts.data());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, I.font_tex.id());
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, I.sprite_tex.id());
+  glBindTexture(GL_TEXTURE_2D, I.atlas_tex.id());
+  GLuint current = 0;
   for (const auto& b : I.batches) {
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, b.image);
+    if (b.image != current) {
+      glUseProgram(b.image ? I.image_prog.id() : I.prog.id());
+      if (b.image) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, b.image);
+        glActiveTexture(GL_TEXTURE0);
+      }
+      current = b.image;
+    }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++draw_calls_;
   }
