@@ -86,6 +86,12 @@ class Search {
     const float half_w = car.width * 0.5f + opt.margin;
     circum_ = std::sqrt(half_l * half_l + half_w * half_w);
     half_width_ = car.width * 0.5f;
+    align_cos_ = std::cos(glm::radians(opt.align_degrees));
+    if (!planner.goal.empty()) {
+      goal_center_ = (planner.goal.min + planner.goal.max) * 0.5f;
+      goal_radius_ = glm::length(planner.goal.max - planner.goal.min) * 0.5f +
+                     std::sqrt(car.length * car.length + car.width * car.width) * 0.5f + opt.reach + 0.1f;
+    }
     build_buckets();
     build_clearance();
     build_heuristic();
@@ -96,13 +102,13 @@ class Search {
            p.y < map_.origin.y + map_.nz * map_.cell;
   }
 
-  bool collides(glm::vec2 origin, float heading) const {
-    const glm::vec2 c = origin + heading_dir(heading) * car_.center_offset;
+  bool collides(glm::vec2 origin, float heading) const { return collides(origin, heading_dir(heading)); }
+  bool collides(glm::vec2 origin, glm::vec2 fwd) const {
+    const glm::vec2 c = origin + fwd * car_.center_offset;
     if (!in_bounds(c)) return true;
     const int ix = map_.ix_of(c.x), iz = map_.iz_of(c.y);
     if (map_.contains(ix, iz) && clearance_[static_cast<std::size_t>(map_.index(ix, iz))] > circum_ + 0.36f) return false;
-    const Outline rect = car_outline(car_, origin, heading, opt_.margin);
-    return hits(rect);
+    return hits(car_outline(car_, origin, fwd, opt_.margin));
   }
 
   bool hits(const Outline& rect) const {
@@ -119,15 +125,18 @@ class Search {
     return false;
   }
 
-  bool touches_goal(glm::vec2 origin, float heading) const {
+  bool touches_goal(glm::vec2 origin, float heading) const { return touches_goal(origin, heading_dir(heading)); }
+  bool touches_goal(glm::vec2 origin, glm::vec2 f) const {
     if (planner_.goal.empty()) return false;
+    const glm::vec2 c = origin + f * car_.center_offset;
+    const glm::vec2 off = c - goal_center_;
+    if (glm::dot(off, off) > goal_radius_ * goal_radius_) return false;  // too far to touch
     if (opt_.align) {
-      const glm::vec2 f = heading_dir(heading);
-      if (std::abs(glm::dot(f, opt_.align_axis)) < std::cos(glm::radians(opt_.align_degrees))) return false;
-      const glm::vec2 c = origin + f * car_.center_offset - opt_.align_point;
-      if (std::abs(c.x * opt_.align_axis.y - c.y * opt_.align_axis.x) > opt_.align_offset) return false;
+      if (std::abs(glm::dot(f, opt_.align_axis)) < align_cos_) return false;
+      const glm::vec2 d = c - opt_.align_point;
+      if (std::abs(d.x * opt_.align_axis.y - d.y * opt_.align_axis.x) > opt_.align_offset) return false;
     }
-    return outlines_overlap(car_outline(car_, origin, heading, 0.0f, opt_.reach), planner_.goal);
+    return outlines_overlap(car_outline(car_, origin, f, 0.0f, opt_.reach), planner_.goal);
   }
 
   float heuristic(glm::vec2 origin) const {
@@ -176,7 +185,24 @@ class Search {
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
     const float seed_reach = std::sqrt(car_.length * car_.length + car_.width * car_.width) * 0.5f + opt_.reach + 0.36f;
-    if (!planner_.goal.empty()) {
+    if (!planner_.goal.empty() && opt_.align) {
+      // Met square on, the car's centre is in line with the goal, a half length off either face.
+      float lo = 0.0f, hi = 0.0f;
+      project(planner_.goal, opt_.align_axis, lo, hi);
+      const float mid = glm::dot(opt_.align_point, opt_.align_axis);
+      for (float side : {-1.0f, 1.0f}) {
+        const float face = side > 0.0f ? hi : lo;
+        const glm::vec2 c = opt_.align_point + opt_.align_axis * (face - mid + side * (car_.length * 0.5f + opt_.reach * 0.5f));
+        const float r = opt_.align_offset + 0.5f;
+        for (int z = std::max(0, map_.iz_of(c.y - r)); z <= std::min(map_.nz - 1, map_.iz_of(c.y + r)); ++z)
+          for (int x = std::max(0, map_.ix_of(c.x - r)); x <= std::min(map_.nx - 1, map_.ix_of(c.x + r)); ++x) {
+            if (glm::length(map_.center(x, z) - c) > r) continue;
+            const int i = map_.index(x, z);
+            heuristic_[static_cast<std::size_t>(i)] = 0.0f;
+            open.push({0.0f, i});
+          }
+      }
+    } else if (!planner_.goal.empty()) {
       const float pad = seed_reach;
       const int x0 = std::max(0, map_.ix_of(planner_.goal.min.x - pad)), x1 = std::min(map_.nx - 1, map_.ix_of(planner_.goal.max.x + pad));
       const int z0 = std::max(0, map_.iz_of(planner_.goal.min.y - pad)), z1 = std::min(map_.nz - 1, map_.iz_of(planner_.goal.max.y + pad));
@@ -220,6 +246,9 @@ class Search {
   Grid2 map_;
   float circum_ = 0.0f;
   float half_width_ = 0.0f;
+  float align_cos_ = 1.0f;
+  glm::vec2 goal_center_{0.0f};
+  float goal_radius_ = 0.0f;
   int bnx_ = 0, bnz_ = 0;
   std::vector<std::vector<int>> buckets_;
   mutable std::vector<unsigned> seen_;
@@ -290,7 +319,10 @@ Outline convex_outline(std::vector<glm::vec2> pts) {
 }
 
 Outline car_outline(const CarShape& car, glm::vec2 position, float heading, float grow, float grow_ends) {
-  const glm::vec2 f = heading_dir(heading);
+  return car_outline(car, position, heading_dir(heading), grow, grow_ends);
+}
+
+Outline car_outline(const CarShape& car, glm::vec2 position, glm::vec2 f, float grow, float grow_ends) {
   const glm::vec2 r{f.y, -f.x};
   const glm::vec2 c = position + f * car.center_offset;
   const float hl = car.length * 0.5f + grow + grow_ends;
@@ -352,6 +384,29 @@ std::optional<PlanResult> PathPlanner::plan(const CarShape& car, const PlanPose&
   const float lock = glm::radians(car.max_steer_deg * opt.steer_fraction);
   const float steers[] = {-1.0f, -0.6f, -0.25f, 0.0f, 0.25f, 0.6f, 1.0f};
   const int substeps = std::max(2, static_cast<int>(std::lround(opt.step / substep)));
+  // Every move, worked out once from a car at the origin facing +z: where it is after each
+  // substep (in the car's frame) and how far it has turned, as a sine and cosine.
+  struct Step {
+    glm::vec2 offset;
+    float turn, sin_turn, cos_turn;
+  };
+  struct Move {
+    int direction;
+    float steer;
+    std::vector<Step> steps;
+  };
+  std::vector<Move> moves;
+  for (int dir : {1, -1})
+    for (float st : steers) {
+      Move m{dir, st, {}};
+      glm::vec2 p{0.0f};
+      float h = 0.0f;
+      for (int k = 1; k <= substeps; ++k) {
+        advance(car, st * lock, substep * static_cast<float>(dir), p, h);
+        m.steps.push_back({p, h, std::sin(h), std::cos(h)});
+      }
+      moves.push_back(std::move(m));
+    }
 
   std::vector<Node> nodes;
   nodes.reserve(65536);
@@ -369,22 +424,29 @@ std::optional<PlanResult> PathPlanner::plan(const CarShape& car, const PlanPose&
     const long cs = state_of(cur.origin, cur.heading);
     if (cs >= 0 && cur.g > best[static_cast<std::size_t>(cs)] + 1e-4f) continue;
     ++result.expansions;
-    for (int dir : {1, -1}) {
-      for (float s : steers) {
+    const float sin0 = std::sin(cur.heading), cos0 = std::cos(cur.heading);
+    const glm::vec2 f0{sin0, cos0}, r0{cos0, -sin0};
+    for (const Move& move : moves) {
+      {
+        const int dir = move.direction;
+        const float s = move.steer;
         glm::vec2 p = cur.origin;
         float h = cur.heading;
         bool blocked = false;
         int taken = 0;
         bool touched = false;
         for (int k = 1; k <= substeps; ++k) {
-          advance(car, s * lock, substep * static_cast<float>(dir), p, h);
+          const Step& st = move.steps[static_cast<std::size_t>(k - 1)];
+          p = cur.origin + r0 * st.offset.x + f0 * st.offset.y;
+          h = cur.heading + st.turn;
+          const glm::vec2 f{sin0 * st.cos_turn + cos0 * st.sin_turn, cos0 * st.cos_turn - sin0 * st.sin_turn};
           taken = k;
-          if ((k % 2 == 0 || k == substeps) && search.collides(p, h)) {
+          if ((k % 3 == 0 || k == substeps) && search.collides(p, f)) {
             blocked = true;
             break;
           }
-          if (search.touches_goal(p, h)) {
-            touched = !search.collides(p, h);
+          if (search.touches_goal(p, f)) {
+            touched = !search.collides(p, f);
             blocked = !touched;
             break;
           }

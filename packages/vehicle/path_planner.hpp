@@ -46,7 +46,7 @@ struct PlanOptions {
   int max_expansions = 250000;
   float reverse_cost = 1.6f;    // per metre, relative to forward
   float switch_cost = 3.0f;     // metres' worth, for each change of direction
-  float weight = 1.4f;          // heuristic weight: quicker searches, slightly longer paths
+  float weight = 2.0f;          // heuristic weight: quicker searches, slightly longer paths
   float bounds_margin = 12.0f;  // search area round start, goal and the obstacles near them
   // Parking: the car must meet the goal square on, along `align_axis` (either way round), with
   // its centre line within `align_offset` of `align_point`.
@@ -65,6 +65,8 @@ struct PlanResult {
 
 // The rectangle of the car at a pose, grown by `grow` on every side.
 Outline car_outline(const CarShape& car, glm::vec2 position, float heading, float grow = 0.0f, float grow_ends = 0.0f);
+// The same for a heading given as its unit direction (sin, cos).
+Outline car_outline(const CarShape& car, glm::vec2 position, glm::vec2 forward, float grow = 0.0f, float grow_ends = 0.0f);
 bool outlines_overlap(const Outline& a, const Outline& b);
 
 class PathPlanner {
