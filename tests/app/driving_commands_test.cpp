@@ -1,44 +1,14 @@
 // The driving commands through the real script runner, on the engine's test scene.
 #include <gtest/gtest.h>
 
-#include "app/commands.hpp"
-#include "app/runner.hpp"
-#include "app/script.hpp"
-#include "content/scenes.hpp"
-#include "engine/engine.hpp"
+#include "run_fixture.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "engine/prefs.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
 namespace {
 
-struct DriveFixture {
-  Log log;
-  Prefs prefs = Prefs::in_memory(log);
-  Engine engine{log, prefs};
-  CommandRegistry reg = make_command_registry();
-  RunContext ctx{engine, prefs, {}};
-  int frames_run = 0;
-  DriveFixture() {
-    log.set_quiet(true);
-    register_scenes(engine.scenes());
-    engine.load_scene_now("TestScene");
-  }
-  std::string run(const std::string& text, int max_frames = 3000) {
-    Scenario s;
-    std::vector<std::string> errors;
-    if (!parse_script_text(text, "d.txt", reg, s, errors)) return errors.front();
-    ScriptRunner runner(std::move(s), reg);
-    for (int i = 0; i < max_frames; ++i) {
-      const StepState st = runner.before_frame(ctx);
-      if (st == StepState::failed) return runner.failure();
-      if (st == StepState::done) return {};
-      engine.step_frame(1.0f / 60.0f);
-      ++frames_run;
-    }
-    return "did not finish";
-  }
+struct DriveFixture : testing::RunFixture {
   GameObject& player() { return *engine.find_with_tag("Player"); }
 };
 
@@ -79,19 +49,19 @@ TEST(DrivingCommands, WarpPlayerMovesTheCarOntoATagOrPathAtRest) {
   ASSERT_EQ(f.run("warp-player Destination\nframes 2\n"), "");
   EXPECT_NEAR(glm::length(f.player().position() - f.engine.find("Probe")->position()), 0.0f, 0.2f);
   ASSERT_EQ(f.run("warp-player Canvas/Panel\n"), "");
-  EXPECT_EQ(f.run("warp-player Nowhere\n"), "d.txt:1: expected an active object or tag 'Nowhere', got none");
+  EXPECT_EQ(f.run("warp-player Nowhere\n"), "s.txt:1: expected an active object or tag 'Nowhere', got none");
   f.player().tag = "";
-  EXPECT_EQ(f.run("warp-player Destination\n"), "d.txt:1: expected an active object tagged Player, got none");
+  EXPECT_EQ(f.run("warp-player Destination\n"), "s.txt:1: expected an active object tagged Player, got none");
 }
 
 TEST(DrivingCommands, BadArgumentsAreRefusedWhenTheScriptIsRead) {
   DriveFixture f;
   auto starts = [&](const std::string& script, const std::string& text) { return f.run(script).rfind(text, 0) == 0; };
-  EXPECT_TRUE(starts("key jump down\n", "d.txt:1: unknown key 'jump'"));
-  EXPECT_TRUE(starts("key pause down\n", "d.txt:1: unknown key 'pause'"));
-  EXPECT_TRUE(starts("key brake sideways\n", "d.txt:1: expected down or up, got 'sideways'"));
-  EXPECT_TRUE(starts("hold brake soon\n", "d.txt:1: bad number of seconds for hold: 'soon'"));
-  EXPECT_TRUE(starts("hold brake -1\n", "d.txt:1: bad number of seconds for hold: '-1'"));
+  EXPECT_TRUE(starts("key jump down\n", "s.txt:1: unknown key 'jump'"));
+  EXPECT_TRUE(starts("key pause down\n", "s.txt:1: unknown key 'pause'"));
+  EXPECT_TRUE(starts("key brake sideways\n", "s.txt:1: expected down or up, got 'sideways'"));
+  EXPECT_TRUE(starts("hold brake soon\n", "s.txt:1: bad number of seconds for hold: 'soon'"));
+  EXPECT_TRUE(starts("hold brake -1\n", "s.txt:1: bad number of seconds for hold: '-1'"));
   EXPECT_NE(f.run("warp-player\n"), "");
 }
 

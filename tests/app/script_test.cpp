@@ -4,6 +4,7 @@
 #include "app/runner.hpp"
 #include "app/script.hpp"
 #include "app/script_access.hpp"
+#include "run_fixture.hpp"
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
@@ -74,32 +75,7 @@ TEST(ScriptAccess, MemberPathsNameInstancesAndListElements) {
   EXPECT_TRUE(values_equal("SampleScene 2", "SampleScene 2"));
 }
 
-struct RunFixture {
-  Log log;
-  Prefs prefs = Prefs::in_memory(log);
-  Engine engine{log, prefs};
-  CommandRegistry reg = make_command_registry();
-  RunContext ctx{engine, prefs, {}};
-  RunFixture() {
-    log.set_quiet(true);
-    register_scenes(engine.scenes());
-    engine.load_scene_now("TestScene");
-  }
-  // Runs the script to its end; returns the failure text, empty on success.
-  std::string run(const std::string& text, int max_frames = 2000) {
-    Scenario s;
-    std::vector<std::string> errors;
-    if (!parse_script_text(text, "s.txt", reg, s, errors)) return errors.front();
-    ScriptRunner runner(std::move(s), reg);
-    for (int i = 0; i < max_frames; ++i) {
-      const StepState st = runner.before_frame(ctx);
-      if (st == StepState::failed) return runner.failure();
-      if (st == StepState::done) return {};
-      engine.step_frame(1.0f / 60.0f);
-    }
-    return "did not finish";
-  }
-};
+using testing::RunFixture;
 
 TEST(ScriptRunning, ExpectationsFailWithWhatWasExpectedAndWhatWasThere) {
   RunFixture f;
