@@ -238,3 +238,44 @@ TEST(ParkingBrakeLights, TheBrakeKeyLightsThemWhileHeld) {
 
 }  // namespace
 }  // namespace rc::testing
+
+namespace rc::testing {
+namespace {
+
+// ---- the held controls and the keys for the on-screen ones ----
+
+TEST(ParkingKeys, EscapePausesAndResumesTheFirstPedalStartsTheEngineAndTheHornSoundsWhileHeld) {
+  Contacts t;
+  Input& in = t.f.engine.input();
+  auto tap = [&](Action a) {
+    in.set(a, true);
+    t.f.frames(1);
+    in.set(a, false);
+    t.f.frames(1);
+  };
+  tap(Action::pause);
+  EXPECT_EQ(t.f.engine.time().scale(), 0.0f);
+  EXPECT_TRUE(t.f.gm().panelGamePaus->active_self());
+  tap(Action::pause);
+  EXPECT_EQ(t.f.engine.time().scale(), 1.0f);
+  EXPECT_TRUE(t.f.gm().panelGamePlay->active_self());
+
+  VehicleController& car = *t.f.player().get<VehicleController>();
+  in.set(Action::accelerate, true);
+  t.f.frames(1);
+  EXPECT_FALSE(t.f.gm().StartButton->active_self());
+  t.f.seconds(1.5);
+  EXPECT_TRUE(car.engine_running);
+  EXPECT_GT(car.speed_kmh, 1.0f);
+  in.set(Action::accelerate, false);
+
+  in.set(Action::horn, true);
+  t.f.frames(2);
+  EXPECT_TRUE(t.f.gm().hornn->is_playing());
+  in.set(Action::horn, false);
+  t.f.frames(2);
+  EXPECT_FALSE(t.f.gm().hornn->is_playing());
+}
+
+}  // namespace
+}  // namespace rc::testing
