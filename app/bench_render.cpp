@@ -187,9 +187,11 @@ struct Figures {
   long long triangles = 0;
 };
 
-Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, double seconds) {
+Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, int quality, double seconds) {
   engine.load_scene_now(scene);
-  for (int i = 0; i < 30; ++i) {
+  // Scene scripts may set the quality from the settings as they start: pin it after that.
+  for (int i = 0; i < 40; ++i) {
+    if (i == 20) engine.quality().set_level(quality);
     frontend.poll();
     engine.step_frame(1.0f / 60.0f);
     frontend.render();
@@ -217,13 +219,20 @@ Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, do
   return f;
 }
 
-void line(std::ostream& out, const char* name, double value, const char* unit, const Figures& f, const std::string& scene) {
-  char buf[400];
+void line(std::ostream& out, const char* name, double value, const char* unit, const Figures& f, const std::string& scene,
+          const std::string& extra = "") {
+  char buf[600];
   std::snprintf(buf, sizeof buf,
-                "{\"bench\": \"%s\", \"value\": %.2f, \"unit\": \"%s\", \"scene\": \"%s\", \"frames\": %d, \"draw_calls\": %d, "
-                "\"triangles\": %lld, \"own_cpu_ms\": %.3f}",
-                name, value, unit, scene.c_str(), f.frames, f.draw_calls, f.triangles, f.own_ms);
+                "{\"bench\": \"%s\", \"value\": %.2f, \"unit\": \"%s\", \"scene\": \"%s\", \"quality\": \"High\", \"frames\": %d, "
+                "\"draw_calls\": %d, \"triangles\": %lld%s}",
+                name, value, unit, scene.c_str(), f.frames, f.draw_calls, f.triangles, extra.c_str());
   out << buf << "\n";
+}
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
 }
 
 }  // namespace
@@ -252,11 +261,19 @@ int run_render_bench(std::ostream& out) {
   const bool menu_has_content = !engine.components<Canvas>().empty() || !engine.components<Camera>().empty();
   const std::string menu = menu_has_content ? "MainMenu" : "TestScene";
 
-  const Figures m = measure(engine, *frontend, menu, 3.0);
+  // At High, the dearest level; the city also at the other two, as extra fields.
+  const int high = engine.quality().count() - 1;
+  const Figures m = measure(engine, *frontend, menu, high, 3.0);
   line(out, "render.menu_fps", m.fps, "fps", m, menu);
-  const Figures c = measure(engine, *frontend, "RenderCity", 4.0);
-  line(out, "render.city_fps", c.fps, "fps", c, "RenderCity");
-  line(out, "render.cpu_ms", c.cpu_ms, "ms", c, "RenderCity");
+  const Figures low = measure(engine, *frontend, "RenderCity", 0, 2.0);
+  const Figures medium = measure(engine, *frontend, "RenderCity", 1, 2.0);
+  const Figures c = measure(engine, *frontend, "RenderCity", high, 4.0);
+  line(out, "render.city_fps", c.fps, "fps", c, "RenderCity", ", \"fps_low\": " + number(low.fps) + ", \"fps_medium\": " + number(medium.fps));
+  // The renderer's own work on the CPU (collecting, culling, sorting, instance and UI data);
+  // the thread's whole CPU time in render() adds the GL driver's part, which on software GL is
+  // the vertex stage of the GPU.
+  line(out, "render.cpu_ms", c.own_ms, "ms", c, "RenderCity",
+       ", \"thread_cpu_ms\": " + number(c.cpu_ms) + ", \"menu_ms\": " + number(m.own_ms));
   return 0;
 }
 

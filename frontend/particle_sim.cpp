@@ -33,15 +33,16 @@ void ParticleEmitter::spawn(const EmitterState& s, glm::vec3 at) {
   const float sz = s.size;
   switch (s.effect) {
     case ParticleKind::fire:
-      p.position += glm::vec3(random() - 0.5f, 0.0f, random() - 0.5f) * sz * 1.6f;
-      p.velocity = glm::vec3((random() - 0.5f) * 0.6f, 0.6f + random() * 0.8f, (random() - 0.5f) * 0.6f) * (s.speed * 0.5f);
-      p.life = 0.55f + random() * 0.5f;
-      p.size0 = sz * (0.9f + random() * 0.5f);
-      p.size1 = sz * 0.25f;
-      p.color0 = glm::vec4(1.0f, 0.78f + random() * 0.15f, 0.3f, 0.9f);
-      p.color1 = glm::vec4(0.9f, 0.18f, 0.05f, 0.0f);
-      p.gravity = -1.5f;  // hot air rises
-      p.drag = 1.0f;
+      // Tongues that rise, narrow and redden; faint each, so overlaps glow rather than burn out.
+      p.position += glm::vec3(random() - 0.5f, 0.0f, random() - 0.5f) * sz * 1.2f;
+      p.velocity = glm::vec3((random() - 0.5f) * 0.4f, 0.9f + random() * 0.9f, (random() - 0.5f) * 0.4f) * (s.speed * 0.5f);
+      p.life = 0.6f + random() * 0.5f;
+      p.size0 = sz * (0.7f + random() * 0.4f);
+      p.size1 = sz * 0.15f;
+      p.color0 = glm::vec4(1.0f, 0.62f + random() * 0.2f, 0.2f, 0.45f);
+      p.color1 = glm::vec4(0.85f, 0.12f, 0.03f, 0.0f);
+      p.gravity = -2.5f;  // hot air rises
+      p.drag = 0.8f;
       break;
     case ParticleKind::smoke:
       p.position += glm::vec3(random() - 0.5f, 0.0f, random() - 0.5f) * sz;
@@ -103,14 +104,14 @@ void ParticleEmitter::burst(const EmitterState& s, glm::vec3 at) {
   static const glm::vec3 hues[] = {{1.0f, 0.3f, 0.3f}, {0.3f, 0.8f, 1.0f}, {1.0f, 0.85f, 0.3f},
                                    {0.5f, 1.0f, 0.4f}, {1.0f, 0.4f, 0.9f}, {1.0f, 0.6f, 0.2f}};
   const glm::vec3 hue = hues[static_cast<int>(random() * 5.99f)];
-  const int count = 70;
+  const int count = 80;
   for (int i = 0; i < count && particles_.size() < max_particles; ++i) {
     Particle p;
     p.position = at;
-    p.velocity = random_dir() * (s.speed * (1.4f + random() * 0.3f));
-    p.life = 1.2f + random() * 0.6f;
-    p.size0 = s.size * 0.35f;
-    p.size1 = s.size * 0.12f;
+    p.velocity = random_dir() * (s.speed * (1.0f + random() * 0.3f));
+    p.life = 1.1f + random() * 0.6f;
+    p.size0 = s.size * 0.8f;
+    p.size1 = s.size * 0.25f;
     p.color0 = glm::vec4(glm::mix(hue, glm::vec3(1.0f), 0.35f), 1.0f) * s.color;
     p.color1 = glm::vec4(hue * 0.8f, 0.0f) * s.color;
     p.gravity = 3.0f;
@@ -137,8 +138,9 @@ void ParticleEmitter::step(const EmitterState& s, float dt) {
     // rate is shells per ten seconds here: a sky full of bursts at the default 40.
     burst_timer_ -= dt;
     if (burst_timer_ <= 0.0f) {
-      const float height = 8.0f + random() * 6.0f;
-      burst(s, s.position + glm::vec3((random() - 0.5f) * 10.0f, height, (random() - 0.5f) * 10.0f));
+      // Low enough to burst inside a chase camera's view of the car that earned them.
+      const float height = 4.5f + random() * 4.0f;
+      burst(s, s.position + glm::vec3((random() - 0.5f) * 8.0f, height, (random() - 0.5f) * 8.0f));
       burst_timer_ = std::max(0.15f, 10.0f / std::max(s.rate, 1.0f)) * (0.6f + random() * 0.8f);
     }
     return;

@@ -54,9 +54,11 @@ float band(float t, float c) {
 }
 
 Texel asphalt(float u, float v) {
+  // Fine grit over a gentle mottle: large blotches repeat visibly on big tiled surfaces.
   const float n = fbm(u, v, 16, 4, 11);
+  const float fine = noise(u * 128.0f, v * 128.0f, 128, 12);
   const float grit = rand01(static_cast<std::uint32_t>(u * 4096), static_cast<std::uint32_t>(v * 4096), 5);
-  float l = 0.78f + 0.2f * n + (grit > 0.93f ? 0.1f : 0.0f) - (grit < 0.05f ? 0.08f : 0.0f);
+  float l = 0.82f + 0.08f * n + 0.08f * fine + (grit > 0.93f ? 0.08f : 0.0f) - (grit < 0.05f ? 0.07f : 0.0f);
   return {glm::vec3(l, l, l * 1.02f)};
 }
 

@@ -74,10 +74,12 @@ TEST(Particles, FireworksBurstHighInSeveralColours) {
   run(e, emitting(ParticleKind::fireworks), 3.0f);
   ASSERT_FALSE(e.particles().empty());
   std::set<int> hues;
+  float mean_height = 0.0f;
   for (const Particle& p : e.particles()) {
-    EXPECT_GT(p.position.y, 2.0f);
+    mean_height += p.position.y / static_cast<float>(e.particles().size());
     hues.insert(static_cast<int>(p.color0.r * 4) * 100 + static_cast<int>(p.color0.g * 4) * 10 + static_cast<int>(p.color0.b * 4));
   }
+  EXPECT_GT(mean_height, 3.0f);  // shells burst well above the emitter
   EXPECT_GE(hues.size(), 2u);
 }
 
