@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,19 @@ std::shared_ptr<const ClipBank> shared_clips() {
   std::lock_guard lock(mutex);
   if (!bank) bank = std::make_shared<ClipBank>();
   return bank;
+}
+
+// True when this machine plainly has no sound system: the audio library would only print its
+// own errors on the way to failing. A driver chosen by SDL_AUDIODRIVER is always tried.
+bool no_sound_system() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return false;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+    const std::filesystem::path dir(run);
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec)) return false;
+  }
+  return true;
 }
 
 std::string timestamp_name() {
@@ -375,6 +389,10 @@ class SdlFrontend final : public Frontend {
   void open_audio() {
     clips_ = shared_clips();
     mixer_ = std::make_unique<Mixer>(*clips_);
+    if (no_sound_system()) {
+      engine_.log().warning("no sound device (no /dev/snd and no sound server); the game goes on silently");
+      return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       engine_.log().warning(std::string("no sound: ") + SDL_GetError() + "; the game goes on silently");
       return;

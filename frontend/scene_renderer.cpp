@@ -98,13 +98,19 @@ float shadow_at(vec3 world, vec3 n) {
 }
 
 // The mip level from the uv footprint, clamped and safe from the huge (or not finite)
-// derivatives of faces seen edge-on, which send a software rasterizer's sampler astray.
+// derivatives of faces seen edge-on, which send a software rasterizer's sampler astray. At
+// grazing angles the blurrier axis may lead by 1.5 levels at most: roads keep their markings
+// (as anisotropic filtering would) without its extra samples.
 float mip_level(vec2 uv) {
   vec2 dx = dFdx(uv) * 256.0;
   vec2 dy = dFdy(uv) * 256.0;
-  float rho = max(dot(dx, dx), dot(dy, dy));
-  if (!(rho < 1e12)) rho = 1e12;
-  return clamp(0.5 * log2(max(rho, 1e-8)), 0.0, 8.0);
+  float a = dot(dx, dx);
+  float b = dot(dy, dy);
+  if (!(a < 1e12)) a = 1e12;
+  if (!(b < 1e12)) b = 1e12;
+  float sharp = 0.5 * log2(max(min(a, b), 1e-8));
+  float blur = 0.5 * log2(max(max(a, b), 1e-8));
+  return clamp(max(blur - 1.5, sharp), 0.0, 8.0);
 }
 
 void main() {
