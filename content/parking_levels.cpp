@@ -244,7 +244,7 @@ std::vector<ParkingLevel> make_levels() {
 
   l.push_back({"Dead end", {0, -14, 0}, bay(-5.6f, 8, 270, 3.4f, 6.0f),
                yard(-9.2f, -22, 3.2f, 12, deck_north | deck_west | deck_south) + Props{wall(3.2f, -5, 0, 34)} +
-                   Props{car(-5.6f, 4.3f, 270, 3), car(-5.6f, 11.7f, 270, 6), wall(-9.2f, -2, 0, 0.1f)},
+                   Props{car(-5.6f, 4.3f, 270, 3), car(-5.6f, 11.7f, 270, 6)},
                {{0, -4, 0}}});
 
   l.push_back({"Island maze", {-20, -22, 0}, bay(16, 16, 0, 3.3f, 6.0f),

@@ -67,7 +67,9 @@ TEST_P(SceneVolumes, ComeFromTheSavedSettingsAndAMissingOneIsFull) {
   f.start(2);
   EXPECT_FLOAT_EQ(f.engine.audio().master_volume(), c.master) << c.what;
   EXPECT_EQ(f.gm().music->mute, c.muted) << c.what;
-  if (!c.muted) EXPECT_FLOAT_EQ(f.gm().music->volume, c.music_volume) << c.what;
+  if (!c.muted) {
+    EXPECT_FLOAT_EQ(f.gm().music->volume, c.music_volume) << c.what;
+  }
   // Nothing is written for a key that was missing.
   EXPECT_EQ(f.prefs.has_key(key::musicVol), c.music_vol.has_value());
   EXPECT_EQ(f.prefs.has_key(key::CurVol), c.cur_vol.has_value());
@@ -95,7 +97,9 @@ TEST(ParkingSceneStart, ALevelNoRowHoldsPlaysTheNearestRealOneAndLeavesTheSavedC
     EXPECT_TRUE(f.gm().levelGameobj.at(static_cast<std::size_t>(c.played - 1))->active_self());
     EXPECT_TRUE(f.gm().player.at(1)->active_self());
     EXPECT_EQ(f.prefs.has_key(key::Parking), c.stored.has_value());
-    if (c.stored) EXPECT_EQ(f.prefs.get_int(key::Parking), *c.stored);
+    if (c.stored) {
+      EXPECT_EQ(f.prefs.get_int(key::Parking), *c.stored);
+    }
   }
 }
 
