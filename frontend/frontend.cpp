@@ -501,6 +501,13 @@ class SdlFrontend final : public Frontend {
   const Component* script_under_mouse(std::string& what) {
     const GameObject* obj = nullptr;
     if (Widget* w = ui_hit_test(engine_, mouse_)) {
+      // A button is best described by the script it calls.
+      if (auto* b = dynamic_cast<Button*>(w))
+        for (const Binding& binding : b->on_click)
+          if (Component* target = binding.target.get_if(); target && target->type_info()) {
+            what = w->object().path() + " -> " + target->object().path();
+            return target;
+          }
       obj = &w->object();
     } else {
       glm::mat4 vp;
@@ -531,7 +538,8 @@ class SdlFrontend final : public Frontend {
                     fixed(cpu_ms_, 2) + " ms (own " + fixed(st.own_ms, 2) + " ms)");
     lines.push_back("physics " + fixed(prof.physics_ms, 2) + " ms   scripts " + fixed(prof.scripts_ms, 2) + " ms   input " + fixed(prof.input_ms, 2) + " ms");
     lines.push_back("objects " + std::to_string(engine_.object_count()) + "   drawn " + std::to_string(st.instances) + " in " +
-                    std::to_string(st.draw_calls) + " draws, " + std::to_string(st.triangles / 1000) + "k triangles   particles " +
+                    std::to_string(st.draw_calls) + " draws, " +
+                    (st.triangles < 10000 ? std::to_string(st.triangles) : std::to_string(st.triangles / 1000) + "k") + " triangles   particles " +
                     std::to_string(st.particles));
     const auto& q = engine_.quality();
     lines.push_back("scene " + engine_.scenes().active_name() + "   quality " +

@@ -55,6 +55,10 @@ class RenderTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     register_scenes(engine.scenes());
+    shots_dir = std::filesystem::temp_directory_path() / ("rc-f12-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(shots_dir);
+    std::filesystem::create_directories(shots_dir);
+    options.screenshot_dir = shots_dir.string();
     std::string error;
     frontend = Frontend::create(engine, options, error);
     if (!frontend) GTEST_SKIP() << "no GL 3.3 context here (" << error << "); rendering is not tested";
@@ -63,6 +67,7 @@ class RenderTest : public ::testing::Test {
   }
   void TearDown() override {
     frontend.reset();
+    std::filesystem::remove_all(shots_dir);
     if (!dir.empty() && !std::getenv("RC_KEEP_SHOTS")) std::filesystem::remove_all(dir);
   }
 
@@ -120,6 +125,7 @@ class RenderTest : public ::testing::Test {
   FrontendOptions options;
   std::unique_ptr<Frontend> frontend;
   std::filesystem::path dir;
+  std::filesystem::path shots_dir;
 };
 
 TEST_F(RenderTest, TestSceneShowsSkyBoxesAndPanel) {
@@ -206,6 +212,41 @@ TEST_F(RenderTest, KeyboardDrivesActionsAndFocusLossPauses) {
   SDL_PushEvent(&e);
   frontend->poll();
   EXPECT_TRUE(engine.focused());
+}
+
+TEST_F(RenderTest, F12WritesATimestampedScreenshotAndF1ShowsTheOverlay) {
+  engine.load_scene_now("TestScene");
+  frames(2);
+  const Picture plain = shot("plain.png");
+  auto key = [](SDL_Scancode code) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.scancode = code;
+      SDL_PushEvent(&e);
+    }
+  };
+  key(SDL_SCANCODE_F1);
+  frames(2);
+  const Picture overlay = shot("overlay.png");
+  // The overlay's panel and figures change the top left corner.
+  int changed = 0;
+  for (int y = 10; y < 90; ++y)
+    for (int x = 10; x < 300; ++x) changed += off(plain.at(x, y), overlay.at(x, y)) > 0.1f;
+  EXPECT_GT(changed, 290 * 80 / 4);
+
+  key(SDL_SCANCODE_F12);
+  frames(1);
+  int pngs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(shots_dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("roadcall-", 0) == 0 && entry.path().extension() == ".png") {
+      ++pngs;
+      EXPECT_EQ(read_png(entry.path().string()).width, 1280);
+    }
+  }
+  EXPECT_EQ(pngs, 1);
+  EXPECT_TRUE(log.contains("screenshot saved: "));
 }
 
 TEST_F(RenderTest, TinyAndDegenerateWindowSizesKeepWorking) {
