@@ -473,7 +473,10 @@ class SdlFrontend final : public Frontend {
       if (advance) sync_audio();
       return;
     }
-    const float dt = advance ? engine_.time().delta() : 0.0f;
+    // Particles follow scaled time since the last drawn frame, however many frames ran between.
+    const double now = engine_.time().time();
+    const float dt = advance ? static_cast<float>(std::clamp(now - last_scaled_time_, 0.0, 3.0)) : 0.0f;
+    if (advance) last_scaled_time_ = now;
     scene_->begin_frame(snap_, engine_.environment(), quality_profile(engine_.quality().level()), dt,
                         static_cast<float>(engine_.time().unscaled_time()));
     scene_->render_targets(snap_);
@@ -603,6 +606,7 @@ class SdlFrontend final : public Frontend {
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   Clock::time_point last_frame_;
   double frame_ms_ = 0.0, cpu_ms_ = 0.0;
+  double last_scaled_time_ = 0.0;
 };
 
 }  // namespace

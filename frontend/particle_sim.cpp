@@ -110,9 +110,9 @@ void ParticleEmitter::burst(const EmitterState& s, glm::vec3 at) {
     p.position = at;
     p.velocity = random_dir() * (s.speed * (1.0f + random() * 0.3f));
     p.life = 1.1f + random() * 0.6f;
-    p.size0 = s.size * 0.8f;
-    p.size1 = s.size * 0.25f;
-    p.color0 = glm::vec4(glm::mix(hue, glm::vec3(1.0f), 0.35f), 1.0f) * s.color;
+    p.size0 = s.size * 0.55f;
+    p.size1 = s.size * 0.2f;
+    p.color0 = glm::vec4(glm::mix(hue, glm::vec3(1.0f), 0.2f), 1.0f) * s.color;
     p.color1 = glm::vec4(hue * 0.8f, 0.0f) * s.color;
     p.gravity = 3.0f;
     p.drag = 1.2f;
@@ -174,7 +174,8 @@ void ParticleWorld::update(const std::vector<Live>& live, float dt) {
       it = emitters_.insert_or_assign(l.system, std::move(e)).first;
     }
     it->second.seen = frame_;
-    it->second.emitter.step(l.state, dt);
+    // Long gaps (a headless run renders only for its screenshots) are caught up in small steps.
+    for (float left = std::min(dt, 3.0f); left > 0.0f; left -= 1.0f / 30.0f) it->second.emitter.step(l.state, std::min(left, 1.0f / 30.0f));
   }
   std::erase_if(emitters_, [this](const auto& kv) { return kv.second.seen != frame_ || kv.second.watch.expired(); });
 }

@@ -74,6 +74,7 @@ class ParticleWorld {
     const ParticleSystem* system;
     EmitterState state;
   };
+  // dt: scaled seconds since the last update; gaps up to 3 s are simulated in steps.
   void update(const std::vector<Live>& live, float dt);
   void collect(std::vector<Billboard>& additive, std::vector<Billboard>& blended) const;
   std::size_t emitter_count() const { return emitters_.size(); }

@@ -98,6 +98,14 @@ TEST(Particles, WorldDropsSystemsThatAreGone) {
   world.collect(add, blend);
   EXPECT_FALSE(add.empty());   // fire glows
   EXPECT_FALSE(blend.empty());  // smoke covers
+  // Half a second in one update is as many particles as thirty frames of it.
+  ParticleEmitter frames;
+  run(frames, emitting(ParticleKind::fire), 0.5f);
+  ParticleWorld once;
+  once.update({{&pa, emitting(ParticleKind::fire)}}, 0.5f);
+  std::vector<Billboard> a2, b2;
+  once.collect(a2, b2);
+  EXPECT_NEAR(static_cast<float>(a2.size()), static_cast<float>(frames.particles().size()), 3.0f);
   // B was hidden or destroyed: it is no longer in the live list.
   world.update({{&pa, emitting(ParticleKind::fire)}}, 0.1f);
   EXPECT_EQ(world.emitter_count(), 1u);

@@ -340,6 +340,82 @@ TEST_F(RenderTest, ThousandsOfBoxesShareOneDraw) {
   EXPECT_LE(st->draw_calls, 3);  // sky and boxes
 }
 
+// Widgets in known places on a plain canvas (no camera), so each state can be read back.
+void build_widget_scene(Engine& e) {
+  GameObject& canvas = e.create("Canvas");
+  canvas.add<Canvas>();
+  auto place = [](Widget& w, float x, float y, float wd, float ht) {
+    w.layout = RectLayout::anchored({0.0f, 0.0f}, {x, y}, {wd, ht});
+    w.layout.pivot = {0.0f, 0.0f};
+  };
+  const char* names[] = {"Normal", "Pressed", "Disabled"};
+  for (int i = 0; i < 3; ++i) {
+    Button& b = e.create(names[i], &canvas).add<Button>();
+    place(b, 40.0f + 260.0f * static_cast<float>(i), 40.0f, 220.0f, 80.0f);
+    b.color = {0.9f, 0.2f, 0.2f, 1.0f};
+    b.interactable = i != 2;
+    b.held = i == 1;
+  }
+  Slider& sl = e.create("Slider", &canvas).add<Slider>();
+  place(sl, 40.0f, 200.0f, 400.0f, 40.0f);
+  sl.color = {0.1f, 0.8f, 0.2f, 1.0f};
+  sl.set_value(0.5f);
+  const FillMethod fills[] = {FillMethod::horizontal, FillMethod::vertical, FillMethod::radial};
+  for (int i = 0; i < 3; ++i) {
+    Image& im = e.create("Fill", &canvas).add<Image>();
+    place(im, 40.0f + 200.0f * static_cast<float>(i), 300.0f, 160.0f, 160.0f);
+    im.style = ImageStyle::flat;
+    im.color = {0.2f, 0.4f, 1.0f, 1.0f};
+    im.fill_method = fills[i];
+    im.set_fill_amount(0.25f);
+  }
+  const char* sprites[] = {"star", "no_such_picture"};
+  for (int i = 0; i < 2; ++i) {
+    Image& im = e.create(sprites[i], &canvas).add<Image>();
+    place(im, 700.0f + 200.0f * static_cast<float>(i), 300.0f, 160.0f, 160.0f);
+    im.style = ImageStyle::sprite;
+    im.sprite = sprites[i];
+    im.color = {1.0f, 0.85f, 0.1f, 1.0f};
+  }
+}
+
+float saturation(glm::vec3 c) { return glm::max(glm::max(c.r, c.g), c.b) - glm::min(glm::min(c.r, c.g), c.b); }
+
+TEST_F(RenderTest, WidgetsShowTheirStatesAndFills) {
+  engine.scenes().add("Widgets", build_widget_scene);
+  engine.load_scene_now("Widgets");
+  frames(2);
+  const Picture img = shot("widgets.png");
+  const glm::vec3 normal = at_canvas(img, {150.0f, 80.0f}), pressed = at_canvas(img, {410.0f, 85.0f}),
+                  disabled = at_canvas(img, {670.0f, 80.0f});
+  EXPECT_TRUE(reddish(normal));
+  EXPECT_TRUE(reddish(pressed));
+  EXPECT_LT(pressed.r, normal.r);                              // sunk and darker
+  EXPECT_LT(saturation(disabled), saturation(normal) * 0.5f);  // greyed out
+  // The raised face has a darker lip below it; a pressed button has none.
+  EXPECT_LT(at_canvas(img, {150.0f, 122.0f}).r, normal.r * 0.8f);
+
+  // Half the slider's track is filled in its colour, the rest is not.
+  const glm::vec3 filled = at_canvas(img, {120.0f, 220.0f}), empty = at_canvas(img, {380.0f, 220.0f});
+  EXPECT_GT(filled.g, 0.5f);
+  EXPECT_LT(empty.g, 0.4f);
+
+  // A quarter filled: from the left, from the bottom, clockwise from twelve.
+  auto blue = [&](glm::vec2 p) { return at_canvas(img, p).b > 0.7f; };
+  EXPECT_TRUE(blue({60.0f, 380.0f}));
+  EXPECT_FALSE(blue({160.0f, 380.0f}));
+  EXPECT_TRUE(blue({320.0f, 450.0f}));
+  EXPECT_FALSE(blue({320.0f, 320.0f}));
+  EXPECT_TRUE(blue({540.0f, 330.0f}));   // upper right quarter
+  EXPECT_FALSE(blue({460.0f, 330.0f}));  // upper left
+  EXPECT_FALSE(blue({540.0f, 430.0f}));  // lower right
+
+  // A star: tinted in its middle, clear in its corners; an unknown picture: a plain tile.
+  EXPECT_TRUE(yellowish(at_canvas(img, {780.0f, 390.0f})));
+  EXPECT_FALSE(yellowish(at_canvas(img, {705.0f, 305.0f})));
+  EXPECT_TRUE(yellowish(at_canvas(img, {915.0f, 320.0f})));
+}
+
 class MissingFontTest : public RenderTest {
  protected:
   void SetUp() override {
