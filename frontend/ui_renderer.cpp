@@ -6,6 +6,7 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_precision.hpp>
 
 #include "engine/engine.hpp"
@@ -157,6 +158,9 @@ struct UiRenderer::Impl {
   };
   std::vector<Batch> batches;
   int width = 1, height = 1;
+  bool transformed = false;
+  glm::mat2 xf_m{1.0f};
+  glm::vec2 xf_t{0.0f};
 
   void quad(Rect r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 top, glm::vec4 bottom, glm::vec4 shape, float fill, glm::vec2 half,
             glm::vec2 centre, GLuint image = 0) {
@@ -172,7 +176,14 @@ struct UiRenderer::Impl {
     const glm::vec2 p[4] = {{r.min.x, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y}, {r.min.x, r.max.y}};
     const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) verts.push_back({p[i], uv[i], p[i] - centre, half, i < 2 ? ct : cb, shape, fill});
+    if (!transformed) {
+      for (int i : order) verts.push_back({p[i], uv[i], p[i] - centre, half, i < 2 ? ct : cb, shape, fill});
+    } else {
+      // Only the corners move: `local` stays in the quad's own frame for the shader.
+      glm::vec2 q[4];
+      for (int i = 0; i < 4; ++i) q[i] = xf_m * p[i] + xf_t;
+      for (int i : order) verts.push_back({q[i], uv[i], p[i] - centre, half, i < 2 ? ct : cb, shape, fill});
+    }
     batches.back().count += 6;
   }
 };
@@ -249,7 +260,20 @@ void UiRenderer::begin(int width, int height) {
   impl_->height = std::max(1, height);
   impl_->verts.clear();
   impl_->batches.clear();
+  clear_transform();
   draw_calls_ = 0;
+}
+
+void UiRenderer::set_transform(const glm::mat2& m, glm::vec2 t) {
+  impl_->transformed = true;
+  impl_->xf_m = m;
+  impl_->xf_t = t;
+}
+
+void UiRenderer::clear_transform() {
+  impl_->transformed = false;
+  impl_->xf_m = glm::mat2(1.0f);
+  impl_->xf_t = glm::vec2(0.0f);
 }
 
 void UiRenderer::rect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float softness, Fill fill) {
@@ -365,11 +389,26 @@ void UiRenderer::flush() {
 
 namespace {
 
-// What a parent passes down: pressed buttons push their contents down, disabled ones grey them.
+// What a parent passes down: pressed buttons push their contents down, disabled ones grey them,
+// turned widgets turn their contents. The turn is a pixel transform about each turned widget's
+// pivot; `rotation` is the product of the widget objects' local rotations down to here.
+// Hit-testing stays axis-aligned (the engine's Widget::rect): a turned button is pressed where
+// it would be unturned, which is fine for round wheels and small turns.
 struct Inherited {
   glm::vec2 offset{0.0f};
   bool disabled = false;
+  bool turned = false;
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float angle = 0.0f;  // radians about z of `rotation`
+  glm::mat2 m{1.0f};
+  glm::vec2 t{0.0f};
 };
+
+// The angle about z of a rotation: where it takes the x axis, seen in the xy plane.
+float z_angle(const glm::quat& q) {
+  const glm::vec3 x = q * glm::vec3(1.0f, 0.0f, 0.0f);
+  return std::abs(x.x) + std::abs(x.y) < 1e-6f ? 0.0f : std::atan2(x.y, x.x);
+}
 
 glm::vec4 apply(glm::vec4 c, const Inherited& st) {
   if (!st.disabled) return c;
@@ -521,13 +560,35 @@ struct WidgetPainter {
               TextAlign::left, true, true);
   }
 
+  // Turns this object's drawing (and its children's) by what its own rotation adds to its
+  // widget ancestors', about its rect's pivot. Positive z turns counter-clockwise on screen
+  // (y up in the world, down on the canvas).
+  void turn(const GameObject& obj, const Widget& w, Inherited& st) const {
+    const glm::quat q = st.rotation * obj.local_rotation;
+    const float angle = z_angle(q);
+    const float d = angle - st.angle;
+    st.rotation = q;
+    st.angle = angle;
+    if (std::abs(d) < 1e-6f) return;
+    const Rect r = to_px(w, st);
+    const glm::vec2 pivot = r.min + r.size() * w.layout.pivot;
+    const float c = std::cos(d), sn = std::sin(d);
+    const glm::mat2 rot(c, -sn, sn, c);  // columns: canvas y points down
+    // Parent's transform after this one: p -> M (R (p - pivot) + pivot) + T.
+    st.t = st.m * (pivot - rot * pivot) + st.t;
+    st.m = st.m * rot;
+    st.turned = true;
+  }
+
   void visit(const GameObject& obj, Inherited st) {
     if (!obj.active_in_hierarchy()) return;
     const Image* image = nullptr;
     const Button* button = nullptr;
+    const Widget* first = nullptr;
     std::vector<const Widget*> rest;
     for (const auto& c : obj.components()) {
       if (!c->live()) continue;
+      if (!first) first = dynamic_cast<const Widget*>(c.get());
       const std::type_info& t = typeid(*c);
       if (t == typeid(Image)) {
         if (!image) image = static_cast<const Image*>(c.get());
@@ -538,6 +599,9 @@ struct WidgetPainter {
         rest.push_back(static_cast<const Widget*>(c.get()));
       }
     }
+    if (first && obj.local_rotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) turn(obj, *first, st);
+    if (st.turned) ui.set_transform(st.m, st.t);
+    else ui.clear_transform();
     Inherited inner = st;
     bool pressed = false;
     if (button) {
@@ -567,6 +631,7 @@ struct WidgetPainter {
 void UiRenderer::draw_canvases(const Engine& engine, const SceneSnapshot& snap, const std::function<unsigned(const std::string&)>& texture) {
   WidgetPainter painter{*this, engine, texture, static_cast<float>(impl_->height) / canvas_height};
   for (const Canvas* canvas : snap.canvases) painter.visit(canvas->object(), Inherited{});
+  clear_transform();
 }
 
 }  // namespace rc

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/mat2x2.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -46,6 +47,10 @@ class UiRenderer {
   // Text centred vertically in r, wrapped to its width.
   void text(Rect r, std::string_view text, float pixel_size, glm::vec4 color, TextAlign align, bool bold, bool shadow);
   void flush();
+  // Everything drawn after this goes through p -> m * p + t (pixels); shapes, fills and
+  // glyphs keep their own frame, so a turned panel is still round-cornered and filled.
+  void set_transform(const glm::mat2& m, glm::vec2 t);
+  void clear_transform();
 
   // The engine's canvases in the snapshot's order; named render textures through `texture`.
   void draw_canvases(const Engine& engine, const SceneSnapshot& snap, const std::function<unsigned(const std::string&)>& texture);

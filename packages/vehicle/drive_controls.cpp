@@ -73,6 +73,7 @@ void DriveControls::update() {
       wheel_angle = wheel_angle > 0.0f ? std::max(0.0f, wheel_angle - step) : std::min(0.0f, wheel_angle + step);
     }
     in.steer = max_wheel_angle > 0.0f ? wheel_angle / max_wheel_angle : 0.0f;
+    if (wheel) wheel->object().set_local_euler({0.0f, 0.0f, -wheel_angle});  // right is clockwise: negative z
   }
   in.throttle = held(accelerate_pedal) ? 1.0f : 0.0f;
   in.brake = held(brake_pedal) ? 1.0f : 0.0f;
@@ -105,7 +106,9 @@ GameObject& build_drive_controls(Engine& engine, VehicleController& vehicle, Gam
   controls.wheel_group = Ref<GameObject>(&wheel_group);
   GameObject& wheel_obj = engine.create("SteeringWheel", &wheel_group);
   Image& wheel = wheel_obj.add<Image>();
-  wheel.layout = RectLayout::anchored({0.0f, 1.0f}, {40.0f, -30.0f}, {230.0f, 230.0f});
+  // The same place as a corner-anchored box, pivoted on its centre: it turns about its hub.
+  wheel.layout = RectLayout::anchored({0.0f, 1.0f}, {155.0f, -145.0f}, {230.0f, 230.0f});
+  wheel.layout.pivot = {0.5f, 0.5f};
   wheel.style = ImageStyle::sprite;
   wheel.sprite = "steering_wheel";
   wheel.raycast_target = true;

@@ -416,6 +416,56 @@ TEST_F(RenderTest, WidgetsShowTheirStatesAndFills) {
   EXPECT_TRUE(yellowish(at_canvas(img, {915.0f, 320.0f})));
 }
 
+// Bars turned about their pivots: one clockwise about its middle carrying a square on its end,
+// one counter-clockwise about its left end.
+void build_turned_bars(Engine& e) {
+  GameObject& canvas = e.create("Canvas");
+  canvas.add<Canvas>();
+  auto bar = [&](GameObject& parent, const std::string& name, glm::vec2 at, glm::vec2 pivot, float z) -> Image& {
+    Image& im = e.create(name, &parent).add<Image>();
+    im.layout = RectLayout::anchored({0.0f, 0.0f}, at, {300.0f, 30.0f});
+    im.layout.pivot = pivot;
+    im.style = ImageStyle::flat;
+    im.color = {0.9f, 0.1f, 0.1f, 1.0f};
+    im.object().set_local_euler({0.0f, 0.0f, z});
+    return im;
+  };
+  Image& a = bar(canvas, "Middle", {300.0f, 200.0f}, {0.5f, 0.5f}, -45.0f);
+  Image& tip = e.create("Tip", &a.object()).add<Image>();
+  tip.layout = RectLayout::anchored({1.0f, 0.5f}, {0.0f, 0.0f}, {30.0f, 30.0f});
+  tip.layout.pivot = {0.5f, 0.5f};
+  tip.style = ImageStyle::flat;
+  tip.color = {0.1f, 0.2f, 1.0f, 1.0f};
+  bar(canvas, "LeftEnd", {800.0f, 415.0f}, {0.0f, 0.5f}, 90.0f);
+}
+
+TEST_F(RenderTest, TurnedWidgetsDrawTurnedAboutTheirPivot) {
+  engine.scenes().add("Turned", build_turned_bars);
+  engine.load_scene_now("Turned");
+  frames(2);
+  const Picture img = shot("turned.png");
+  auto blue = [](glm::vec3 c) { return c.b > 0.6f && c.b > c.r * 2.0f; };
+  struct Case {
+    glm::vec2 at;
+    bool red;
+    const char* what;
+  };
+  const float d = 100.0f * 0.7071f;
+  const Case cases[] = {
+      {{300.0f + d, 200.0f + d}, true, "-45 turns clockwise: the right arm points down-right"},
+      {{300.0f - d, 200.0f - d}, true, "and the left arm up-left"},
+      {{300.0f + d, 200.0f - d}, false, "not up-right (counter-clockwise)"},
+      {{420.0f, 200.0f}, false, "not where the unturned bar would be"},
+      {{800.0f, 415.0f - 200.0f}, true, "+90 about the left end: the bar stands up from it"},
+      {{950.0f, 415.0f}, false, "not lying to the right of it"},
+      {{800.0f, 415.0f + 150.0f}, false, "nor hanging below it"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reddish(at_canvas(img, c.at)), c.red) << c.what;
+  // The child turns with its parent onto the end of the turned bar.
+  EXPECT_TRUE(blue(at_canvas(img, {300.0f + 150.0f * 0.7071f, 200.0f + 150.0f * 0.7071f})));
+  EXPECT_FALSE(blue(at_canvas(img, {450.0f, 200.0f})));
+}
+
 class MissingFontTest : public RenderTest {
  protected:
   void SetUp() override {
