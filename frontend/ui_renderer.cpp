@@ -136,7 +136,8 @@ glm::u8vec4 pack(glm::vec4 c) {
 glm::vec4 lighten(glm::vec4 c, float by) { return {glm::mix(glm::vec3(c), glm::vec3(1.0f), by), c.a}; }
 glm::vec4 darken(glm::vec4 c, float by) { return {glm::vec3(c) * (1.0f - by), c.a}; }
 
-enum Mode { mode_shape = 0, mode_sprite = 1, mode_text = 2, mode_image = 3 };
+// Shape modes travel to the shader as floats; kept as float constants so comparisons need no casts.
+constexpr float mode_shape = 0.0f, mode_sprite = 1.0f, mode_text = 2.0f, mode_image = 3.0f;
 
 }  // namespace
 
