@@ -9,11 +9,22 @@
 
 namespace rc {
 
+namespace {
+// Appends piece by piece: g++ 12 warns falsely (-Wrestrict) on "[" + to_string(i) + "]" at -O2.
+std::string& append_index(std::string& s, int index) {
+  s += '[';
+  s += std::to_string(index);
+  s += ']';
+  return s;
+}
+}  // namespace
+
 std::string MemberPath::text() const {
   std::string s = cls;
-  if (instance != 0) s += "[" + std::to_string(instance) + "]";
-  s += "." + member;
-  if (element >= 0) s += "[" + std::to_string(element) + "]";
+  if (instance != 0) append_index(s, instance);
+  s += '.';
+  s += member;
+  if (element >= 0) append_index(s, element);
   return s;
 }
 
@@ -67,8 +78,11 @@ Component* find_instance(Engine& engine, const std::string& cls, int instance) {
 std::optional<std::string> read_member(Engine& engine, const MemberPath& path, std::string& error) {
   Component* c = find_instance(engine, path.cls, path.instance);
   if (!c) {
-    error = "no live " + path.cls + (path.instance ? "[" + std::to_string(path.instance) + "]" : "") +
-            " in scene '" + engine.scenes().active_name() + "'";
+    error = "no live " + path.cls;
+    if (path.instance) append_index(error, path.instance);
+    error += " in scene '";
+    error += engine.scenes().active_name();
+    error += "'";
     return std::nullopt;
   }
   const TypeInfo* info = c->type_info();
@@ -116,9 +130,15 @@ std::vector<std::string> describe_visible_buttons(Engine& engine) {
     std::string s = b->object().path();
     for (const Binding& bind : b->on_click) {
       Component* t = bind.target.get_if();
-      s += " (" + (t ? std::string(t->kind()) : std::string("?")) + "." + bind.operation;
-      if (!std::holds_alternative<std::monostate>(bind.arg)) s += " " + to_string(bind.arg);
-      s += ")";
+      s += " (";
+      s += t ? std::string(t->kind()) : std::string("?");
+      s += '.';
+      s += bind.operation;
+      if (!std::holds_alternative<std::monostate>(bind.arg)) {
+        s += ' ';
+        s += to_string(bind.arg);
+      }
+      s += ')';
     }
     if (!b->interactable) s += " [disabled]";
     out.push_back(std::move(s));
