@@ -1,6 +1,7 @@
 #include "content/menu_ui.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/ui_build.hpp"
 
 namespace rc {
 
@@ -22,30 +23,18 @@ RectLayout bottom_strip(float height, float y) {
 }
 
 GameObject& ui_canvas(Engine& engine, const std::string& name, int sort_order) {
-  GameObject& o = engine.create(name);
-  o.add<Canvas>().sort_order = sort_order;
-  return o;
+  return add_canvas(engine, name, sort_order);
 }
 
-GameObject& ui_group(Engine& engine, GameObject& parent, const std::string& name, RectLayout layout) {
-  GameObject& o = engine.create(name, &parent);
+GameObject& ui_group(Engine&, GameObject& parent, const std::string& name, RectLayout layout) {
   // A transparent image gives the group a rectangle for its children's anchors.
-  Image& img = o.add<Image>();
-  img.layout = layout;
-  img.color = {0.0f, 0.0f, 0.0f, 0.0f};
-  img.style = ImageStyle::flat;
-  return o;
+  Image& img = add_image(parent, name, {.layout = layout, .color = glm::vec4(0.0f), .style = ImageStyle::flat});
+  return img.object();
 }
 
-Image& ui_image(Engine& engine, GameObject& parent, const std::string& name, RectLayout layout, glm::vec4 color,
+Image& ui_image(Engine&, GameObject& parent, const std::string& name, RectLayout layout, glm::vec4 color,
                 ImageStyle style, const std::string& sprite) {
-  GameObject& o = engine.create(name, &parent);
-  Image& img = o.add<Image>();
-  img.layout = layout;
-  img.color = color;
-  img.style = sprite.empty() ? style : ImageStyle::sprite;
-  img.sprite = sprite;
-  return img;
+  return add_image(parent, name, {.layout = layout, .color = color, .style = style, .sprite = sprite});
 }
 
 Image& ui_modal(Engine& engine, GameObject& parent, const std::string& name, glm::vec4 color) {
@@ -54,60 +43,35 @@ Image& ui_modal(Engine& engine, GameObject& parent, const std::string& name, glm
   return img;
 }
 
-Text& ui_text(Engine& engine, GameObject& parent, const std::string& name, const std::string& text, RectLayout layout,
+Text& ui_text(Engine&, GameObject& parent, const std::string& name, const std::string& text, RectLayout layout,
               float font_size, glm::vec4 color, TextAlign align, bool bold) {
-  GameObject& o = engine.create(name, &parent);
-  Text& t = o.add<Text>();
-  t.layout = layout;
-  t.text = text;
-  t.font_size = font_size;
-  t.color = color;
-  t.align = align;
-  t.bold = bold;
-  return t;
+  return add_text(parent, name,
+                  {.text = text, .layout = layout, .font_size = font_size, .color = color, .align = align,
+                   .bold = bold});
 }
 
-Button& ui_button(Engine& engine, GameObject& parent, const std::string& name, const std::string& label,
+Button& ui_button(Engine&, GameObject& parent, const std::string& name, const std::string& label,
                   RectLayout layout, Component& target, const std::string& operation, Arg arg, glm::vec4 color) {
-  GameObject& o = engine.create(name, &parent);
-  Button& b = o.add<Button>();
-  b.layout = layout;
-  b.label = label;
-  b.color = color;
-  b.on_click.push_back({Ref<Component>(&target), operation, std::move(arg), {}});
+  Button& b = add_button(parent, name, {label, layout, color});
+  bind(b, target, operation, std::move(arg));
   return b;
 }
 
-Button& ui_nav_button(Engine& engine, GameObject& parent, const std::string& name, const std::string& label,
+Button& ui_nav_button(Engine&, GameObject& parent, const std::string& name, const std::string& label,
                       RectLayout layout, std::function<void()> on_click, glm::vec4 color) {
-  GameObject& o = engine.create(name, &parent);
-  Button& b = o.add<Button>();
-  b.layout = layout;
-  b.label = label;
-  b.color = color;
-  b.on_click.push_back({{}, {}, {}, std::move(on_click)});
+  Button& b = add_button(parent, name, {label, layout, color});
+  bind(b, std::move(on_click));
   return b;
 }
 
-Slider& ui_slider(Engine& engine, GameObject& parent, const std::string& name, RectLayout layout, float min_value,
+Slider& ui_slider(Engine&, GameObject& parent, const std::string& name, RectLayout layout, float min_value,
                   float max_value, glm::vec4 color) {
-  GameObject& o = engine.create(name, &parent);
-  Slider& s = o.add<Slider>();
-  s.layout = layout;
-  s.min_value = min_value;
-  s.max_value = max_value;
-  s.color = color;
-  return s;
+  return add_slider(parent, name, {layout, min_value, max_value, color});
 }
 
-Toggle& ui_toggle(Engine& engine, GameObject& parent, const std::string& name, const std::string& label,
+Toggle& ui_toggle(Engine&, GameObject& parent, const std::string& name, const std::string& label,
                   RectLayout layout, const std::string& group) {
-  GameObject& o = engine.create(name, &parent);
-  Toggle& t = o.add<Toggle>();
-  t.layout = layout;
-  t.label = label;
-  t.group = group;
-  return t;
+  return add_toggle(parent, name, {label, layout, group});
 }
 
 Text& ui_cash_badge(Engine& engine, GameObject& parent, const std::string& name, RectLayout layout) {

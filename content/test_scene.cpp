@@ -3,6 +3,7 @@
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
+#include "engine/ui_build.hpp"
 #include "engine/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -102,23 +103,18 @@ void build_test_scene(Engine& engine) {
   GameObject& probe_obj = engine.create("Probe");
   TestProbe& probe = probe_obj.add<TestProbe>();
 
-  GameObject& canvas = engine.create("Canvas");
-  canvas.add<Canvas>();
-  GameObject& panel = engine.create("Panel", &canvas);
-  auto& panel_img = panel.add<Image>();
-  panel_img.layout = RectLayout::anchored({0.0f, 0.0f}, {20.0f, 20.0f}, {360.0f, 160.0f});
-  panel_img.color = {0.05f, 0.08f, 0.15f, 0.75f};
-
-  GameObject& status = engine.create("Status", &panel);
-  auto& status_text = status.add<Text>();
-  status_text.layout = RectLayout::anchored({0.5f, 0.0f}, {0.0f, 16.0f}, {320.0f, 40.0f});
-  status_text.text = "not clicked";
-
-  GameObject& button = engine.create("ClickButton", &panel);
-  auto& b = button.add<Button>();
-  b.layout = RectLayout::anchored({0.5f, 1.0f}, {0.0f, -16.0f}, {220.0f, 64.0f});
-  b.label = "Click";
-  b.on_click.push_back({Ref<Component>(&probe), "Click", {}, {}});
+  GameObject& canvas = add_canvas(engine, "Canvas");
+  GameObject& panel = add_image(canvas, "Panel",
+                                {.layout = RectLayout::anchored({0.0f, 0.0f}, {20.0f, 20.0f}, {360.0f, 160.0f}),
+                                 .color = {0.05f, 0.08f, 0.15f, 0.75f}})
+                          .object();
+  Text& status_text = add_text(panel, "Status",
+                               {.text = "not clicked",
+                                .layout = RectLayout::anchored({0.5f, 0.0f}, {0.0f, 16.0f}, {320.0f, 40.0f})});
+  Button& button = add_button(panel, "ClickButton",
+                              {.label = "Click",
+                               .layout = RectLayout::anchored({0.5f, 1.0f}, {0.0f, -16.0f}, {220.0f, 64.0f})});
+  bind(button, probe, "Click");
 
   probe.panel = Ref<GameObject>(&panel);
   probe.status = Ref<Text>(&status_text);

@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
+#include "engine/ui_build.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
@@ -82,43 +83,31 @@ void DriveControls::update() {
 }
 
 GameObject& build_drive_controls(Engine& engine, VehicleController& vehicle, GameObject* parent, const std::string& name) {
-  GameObject& canvas = engine.create(name, parent);
-  canvas.add<Canvas>().sort_order = 5;
+  GameObject& canvas = add_canvas(engine, name, 5, parent);
   DriveControls& controls = canvas.add<DriveControls>();
   controls.vehicle = Ref<VehicleController>(&vehicle);
 
-  auto button = [&](GameObject& at, const std::string& n, RectLayout layout, const std::string& label, glm::vec4 color) -> Button& {
-    GameObject& o = engine.create(n, &at);
-    Button& b = o.add<Button>();
-    b.layout = layout;
-    b.label = label;
-    b.color = color;
-    return b;
-  };
   const glm::vec4 grey{0.15f, 0.17f, 0.2f, 0.7f};
 
   GameObject& arrows = engine.create("Arrows", &canvas);
   controls.arrow_group = Ref<GameObject>(&arrows);
-  controls.left_button = Ref<Button>(&button(arrows, "Left", RectLayout::anchored({0.0f, 1.0f}, {40.0f, -40.0f}, {130.0f, 130.0f}), "<", grey));
-  controls.right_button = Ref<Button>(&button(arrows, "Right", RectLayout::anchored({0.0f, 1.0f}, {200.0f, -40.0f}, {130.0f, 130.0f}), ">", grey));
+  controls.left_button = Ref<Button>(&add_button(arrows, "Left", {"<", RectLayout::anchored({0.0f, 1.0f}, {40.0f, -40.0f}, {130.0f, 130.0f}), grey}));
+  controls.right_button = Ref<Button>(&add_button(arrows, "Right", {">", RectLayout::anchored({0.0f, 1.0f}, {200.0f, -40.0f}, {130.0f, 130.0f}), grey}));
 
   GameObject& wheel_group = engine.create("Wheel", &canvas);
   controls.wheel_group = Ref<GameObject>(&wheel_group);
-  GameObject& wheel_obj = engine.create("SteeringWheel", &wheel_group);
-  Image& wheel = wheel_obj.add<Image>();
   // The same place as a corner-anchored box, pivoted on its centre: it turns about its hub.
-  wheel.layout = RectLayout::anchored({0.0f, 1.0f}, {155.0f, -145.0f}, {230.0f, 230.0f});
-  wheel.layout.pivot = {0.5f, 0.5f};
-  wheel.style = ImageStyle::sprite;
-  wheel.sprite = "steering_wheel";
-  wheel.raycast_target = true;
+  RectLayout wheel_layout = RectLayout::anchored({0.0f, 1.0f}, {155.0f, -145.0f}, {230.0f, 230.0f});
+  wheel_layout.pivot = {0.5f, 0.5f};
+  Image& wheel = add_image(wheel_group, "SteeringWheel",
+                           {.layout = wheel_layout, .sprite = "steering_wheel", .raycast_target = true});
   controls.steering_wheel = Ref<Image>(&wheel);
 
-  controls.accelerate_pedal = Ref<Button>(&button(canvas, "Accelerate", RectLayout::anchored({1.0f, 1.0f}, {-40.0f, -40.0f}, {110.0f, 170.0f}), "GO", {0.2f, 0.7f, 0.3f, 0.8f}));
-  controls.brake_pedal = Ref<Button>(&button(canvas, "Brake", RectLayout::anchored({1.0f, 1.0f}, {-170.0f, -40.0f}, {110.0f, 130.0f}), "BRAKE", {0.8f, 0.25f, 0.2f, 0.8f}));
-  controls.handbrake_button = Ref<Button>(&button(canvas, "Handbrake", RectLayout::anchored({1.0f, 1.0f}, {-300.0f, -40.0f}, {100.0f, 90.0f}), "HB", grey));
-  Button& start = button(canvas, "StartButton", RectLayout::anchored({0.5f, 1.0f}, {0.0f, -60.0f}, {220.0f, 90.0f}), "START", {0.95f, 0.6f, 0.1f, 0.9f});
-  start.on_click.push_back({Ref<Component>(&vehicle), "StartEngine", {}, {}});
+  controls.accelerate_pedal = Ref<Button>(&add_button(canvas, "Accelerate", {"GO", RectLayout::anchored({1.0f, 1.0f}, {-40.0f, -40.0f}, {110.0f, 170.0f}), {0.2f, 0.7f, 0.3f, 0.8f}}));
+  controls.brake_pedal = Ref<Button>(&add_button(canvas, "Brake", {"BRAKE", RectLayout::anchored({1.0f, 1.0f}, {-170.0f, -40.0f}, {110.0f, 130.0f}), {0.8f, 0.25f, 0.2f, 0.8f}}));
+  controls.handbrake_button = Ref<Button>(&add_button(canvas, "Handbrake", {"HB", RectLayout::anchored({1.0f, 1.0f}, {-300.0f, -40.0f}, {100.0f, 90.0f}), grey}));
+  Button& start = add_button(canvas, "StartButton", {"START", RectLayout::anchored({0.5f, 1.0f}, {0.0f, -60.0f}, {220.0f, 90.0f}), {0.95f, 0.6f, 0.1f, 0.9f}});
+  bind(start, vehicle, "StartEngine");
   controls.start_button = Ref<Button>(&start);
 
   // Until the scene starts it shows the arrows; the setting decides in on_start.
