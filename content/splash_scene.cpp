@@ -70,8 +70,9 @@ void build_splash_scene(Engine& engine) {
   Image& fillbar = ui_image(engine, bar, "Fill", at({0.5f, 1.0f}, {0.0f, -14.0f}, {632.0f, 22.0f}), palette::action);
   fillbar.fill_method = FillMethod::horizontal;
   fillbar.set_fill_amount(0.3f);
-  Image& wheel = ui_image(engine, bar, "Spinner", at({1.0f, 1.0f}, {70.0f, -5.0f}, {50.0f, 50.0f}), palette::text,
-                          ImageStyle::circle, "steering_wheel");
+  // Pivot in its middle, so the wheel spins in place where the bar ends.
+  const RectLayout wheel_place{{1.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {45.0f, -30.0f}, {50.0f, 50.0f}};
+  Image& wheel = ui_image(engine, bar, "Spinner", wheel_place, palette::text, ImageStyle::circle, "steering_wheel");
   wheel.object().add<Splash>();
 
   // The privacy panel, over everything until it is accepted.
