@@ -72,6 +72,10 @@ int run_game(const Options& options) {
   }
   std::unique_ptr<Frontend> frontend;
   if (!headless) {
+    // An X display and no Wayland one: go straight to X, so no other driver is tried (and
+    // prints its own complaints) on the way.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(wayland && *wayland)) setenv("SDL_VIDEODRIVER", "x11", 0);
     FrontendOptions fo;
     fo.width = options.width;
     fo.height = options.height;

@@ -111,6 +111,14 @@ class SdlFrontend final : public Frontend {
       return false;
     }
     video_subsystem_ = true;
+    // With an unreachable display SDL falls through to its off-screen driver: a window nobody
+    // sees. Only a run that asked for that driver (headless screenshots, tests) may have it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(wanted && *wanted)) {
+      error = "no display could be opened (only SDL's " + driver + " video driver answered)";
+      return false;
+    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
