@@ -32,7 +32,10 @@ void build_level_grid(Engine& engine, GameObject& parent, gui& menu, int count, 
     Button& b = ui_button(engine, grid, "Level" + std::to_string(k + 1), std::to_string(k + 1),
                           at({0.0f, 0.0f}, offset, cell), menu, operation, k + 1, color);
     b.interactable = false;
-    Image& lock = ui_image(engine, b.object(), "Lock", fill(), palette::locked, ImageStyle::rounded);
+    // A sibling drawn over the button, not a child: a child would take the disabled button's
+    // faded look and let the number show through.
+    Image& lock = ui_image(engine, grid, "Lock" + std::to_string(k + 1), at({0.0f, 0.0f}, offset, cell), palette::locked,
+                           ImageStyle::rounded);
     ui_image(engine, lock.object(), "Icon", centered({0.0f, 0.0f}, glm::vec2(std::min(cell.x, cell.y) * 0.5f)),
              palette::text_dim, ImageStyle::sprite, "lock");
     buttons.emplace_back(&b);
