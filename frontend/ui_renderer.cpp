@@ -42,19 +42,23 @@ void main() {
 }
 )";
 
-const char* ui_fs = R"(
+// What both fragment shaders read from the vertex shader, and the rounded-box distance.
+const char* ui_fs_common = R"(
 in vec2 v_uv;
 in vec2 v_local;
 flat in vec2 v_half;
 in vec4 v_color;
 flat in vec4 v_shape;  // corner radius, softness, mode, fill method
 flat in float v_fill;
-uniform sampler2D u_atlas;
 out vec4 frag;
 float sd_round_box(vec2 p, vec2 b, float r) {
   vec2 q = abs(p) - b + r;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+)";
+
+const char* ui_fs_main = R"(
+uniform sampler2D u_atlas;
 void main() {
   int fm = int(v_shape.w + 0.5);
   if (fm != 0) {
@@ -89,19 +93,8 @@ void main() {
 )";
 
 // Render textures (the minimap) in a rounded or round mask.
-const char* image_fs = R"(
-in vec2 v_uv;
-in vec2 v_local;
-flat in vec2 v_half;
-in vec4 v_color;
-flat in vec4 v_shape;
-flat in float v_fill;
+const char* image_fs_main = R"(
 uniform sampler2D u_image;
-out vec4 frag;
-float sd_round_box(vec2 p, vec2 b, float r) {
-  vec2 q = abs(p) - b + r;
-  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
   int fm = int(v_shape.w + 0.5);
   vec2 f = v_local / max(v_half, vec2(1e-3)) * 0.5 + 0.5;
@@ -195,9 +188,11 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   Impl& I = *impl_;
   fonts_ = &fonts;
-  I.prog = gl::make_program(ui_vs, ui_fs, error);
+  const std::string ui_fs = std::string(ui_fs_common) + ui_fs_main;
+  const std::string image_fs = std::string(ui_fs_common) + image_fs_main;
+  I.prog = gl::make_program(ui_vs, ui_fs.c_str(), error);
   if (!I.prog) return false;
-  I.image_prog = gl::make_program(ui_vs, image_fs, error);
+  I.image_prog = gl::make_program(ui_vs, image_fs.c_str(), error);
   if (!I.image_prog) return false;
   I.u_screen = gl::uniform(I.prog, "u_screen");
   I.u_image_screen = gl::uniform(I.image_prog, "u_screen");
