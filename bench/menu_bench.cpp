@@ -2,9 +2,9 @@
 // most 3.3 ms (300 frames a second), and a frame with both volume controls active, each writing
 // its key and flushing the store, costs at most 0.1 ms because an unchanged store writes nothing.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
+#include "bench_dir.hpp"
+
 #include <filesystem>
 #include <string>
 
@@ -19,22 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchDir {
-  fs::path path;
-  BenchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/menu_bench.XXXXXX";
-    if (::mkdtemp(templ.data()) != nullptr) path = templ;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
+using rc::bench::BenchDir;
 
 // An engine over a real store in a fresh dir, as the game runs it.
 struct Game {
-  BenchDir dir;
+  BenchDir dir{"menu_bench"};
   rc::Log log;
   rc::Prefs prefs;
   rc::Engine engine;

@@ -1,8 +1,8 @@
 // The engine flushes prefs on a timer and at exit, and the game reads some keys every frame.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
+#include "bench_dir.hpp"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,18 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchDir {
-  fs::path path;
-  BenchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/prefs_bench.XXXXXX";
-    if (::mkdtemp(templ.data()) != nullptr) path = templ;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
+using rc::bench::BenchDir;
 
 std::vector<std::string> make_keys(int n) {
   std::vector<std::string> keys;
@@ -34,7 +23,7 @@ std::vector<std::string> make_keys(int n) {
 }
 
 void BM_PrefsFlushClean(benchmark::State& state) {
-  BenchDir dir;
+  BenchDir dir("prefs_bench");
   rc::Log log;
   rc::Prefs prefs(dir.path, log);
   for (const auto& key : make_keys(100)) prefs.set_float(key, 1.5f);
@@ -45,7 +34,7 @@ BENCHMARK(BM_PrefsFlushClean);
 
 // Every key changes between flushes: the file is written, synced and renamed each time.
 void BM_PrefsFlush100Changed(benchmark::State& state) {
-  BenchDir dir;
+  BenchDir dir("prefs_bench");
   rc::Log log;
   rc::Prefs prefs(dir.path, log);
   const auto keys = make_keys(100);
