@@ -954,6 +954,21 @@ void PhysicsWorld::Impl::collect_pairs() {
   stats.trigger_pairs = triggers;
 }
 
+namespace {
+// The script hooks of each event kind, in the order of PhysicsEvent::Kind.
+struct EventHooks {
+  const char* trigger_name;
+  void (Component::*trigger)(GameObject&);
+  const char* contact_name;
+  void (Component::*contact)(const Collision&);
+};
+constexpr EventHooks event_hooks[] = {
+    {"on_trigger_enter", &Component::on_trigger_enter, "on_collision_enter", &Component::on_collision_enter},
+    {"on_trigger_stay", &Component::on_trigger_stay, "on_collision_stay", &Component::on_collision_stay},
+    {"on_trigger_exit", &Component::on_trigger_exit, "on_collision_exit", &Component::on_collision_exit},
+};
+}  // namespace
+
 void PhysicsWorld::Impl::deliver(const PhysicsEvent& e, bool to_a) {
   const EventSide& self = to_a ? e.a : e.b;
   const EventSide& other = to_a ? e.b : e.a;
@@ -971,28 +986,11 @@ void PhysicsWorld::Impl::deliver(const PhysicsEvent& e, bool to_a) {
     for (std::size_t i = 0; i < comps.size(); ++i) {
       Component* c = comps[i].get();
       if (!c->live()) continue;
-      switch (e.kind) {
-        case PhysicsEvent::Kind::enter:
-          if (e.trigger) {
-            engine.call_hook(*c, "on_trigger_enter", [&] { c->on_trigger_enter(o); });
-          } else {
-            engine.call_hook(*c, "on_collision_enter", [&] { c->on_collision_enter(col); });
-          }
-          break;
-        case PhysicsEvent::Kind::stay:
-          if (e.trigger) {
-            engine.call_hook(*c, "on_trigger_stay", [&] { c->on_trigger_stay(o); });
-          } else {
-            engine.call_hook(*c, "on_collision_stay", [&] { c->on_collision_stay(col); });
-          }
-          break;
-        case PhysicsEvent::Kind::exit:
-          if (e.trigger) {
-            engine.call_hook(*c, "on_trigger_exit", [&] { c->on_trigger_exit(o); });
-          } else {
-            engine.call_hook(*c, "on_collision_exit", [&] { c->on_collision_exit(col); });
-          }
-          break;
+      const EventHooks& h = event_hooks[static_cast<int>(e.kind)];
+      if (e.trigger) {
+        engine.call_hook(*c, h.trigger_name, [&] { (c->*h.trigger)(o); });
+      } else {
+        engine.call_hook(*c, h.contact_name, [&] { (c->*h.contact)(col); });
       }
       if (watches[t]->expired() || other.watch.expired() || !target->active_in_hierarchy()) break;
     }
