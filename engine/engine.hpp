@@ -18,6 +18,7 @@
 #include "engine/random.hpp"
 #include "engine/render.hpp"
 #include "engine/scene.hpp"
+#include "engine/session.hpp"
 #include "engine/system.hpp"
 #include "engine/time.hpp"
 #include "engine/ui_input.hpp"
@@ -53,6 +54,8 @@ class Engine {
   MainThreadQueue& main_thread() { return main_thread_; }
   Environment& environment() { return environment_; }
   Random& random() { return random_; }
+  // Class-wide state of the script classes; lives exactly as long as this engine.
+  Session& session() { return session_; }
   const FrameProfile& profile() const { return profile_; }
   bool headless() const { return headless_; }
   void set_headless(bool headless) {
@@ -187,6 +190,7 @@ class Engine {
   MainThreadQueue main_thread_;
   Environment environment_;
   Random random_;
+  Session session_;
   FrameProfile profile_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
