@@ -11,7 +11,6 @@ namespace {
 btRigidBody* bt(void* record) {
   return record ? static_cast<btRigidBody*>(static_cast<Proxy*>(record)->object.get()) : nullptr;
 }
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)

@@ -1,8 +1,18 @@
 #pragma once
 // Internal: the Bullet side of the physics world. Included only by this folder's sources.
+//   to_bt, to_glm, finite, text, pose   conversions and checks shared by every part
+//   world_pose                          an object's world pose without matrices
+//   Proxy                               our record of one Bullet collision object
+//   Pair, PhysicsEvent                  touching pairs and the events they raise
+//   FilterCallback                      the broadphase asks the layer matrix
+//   PhysicsWorld::Impl                  the world's state; physics_world.cpp says which file
+//                                       holds which of its parts
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -23,6 +33,20 @@ inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat to_glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+inline bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+inline bool finite(const btTransform& t) { return finite(to_glm(t.getOrigin())) && finite(to_glm(t.getRotation())); }
+
+inline std::string text(const glm::vec3& v) {
+  std::ostringstream s;
+  s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+  return s.str();
+}
+
+inline btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(to_bt(q), to_bt(p)); }
 
 // An object's world position and rotation by composing the local transforms up the chain: the
 // same result as GameObject::position()/rotation() at a fraction of the cost of the matrices,
@@ -123,7 +147,15 @@ struct PhysicsEvent {
   float impulse = 0.0f;
 };
 
-class FilterCallback;
+
+class FilterCallback : public btOverlapFilterCallback {
+ public:
+  explicit FilterCallback(const PhysicsWorld::Impl& impl) : impl_(impl) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+ private:
+  const PhysicsWorld::Impl& impl_;
+};
 
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner);

@@ -1,0 +1,215 @@
+#pragma once
+// Internal: the state and parts of SceneRenderer, shared by its sources and included by no one
+// else. Where each part lives:
+//   scene_renderer.cpp   set-up, the frame (begin, screen cameras, the camera pass), picking
+//   scene_meshes.cpp     the mesh cache, prepared items, instanced draws, the surface textures
+//   scene_shadows.cpp    the sun's shadow map
+//   scene_sky.cpp        the sky behind everything
+//   scene_particles.cpp  particle stepping and billboards
+//   scene_targets.cpp    cameras drawing into named textures, the scaled-down world target
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "frontend/scene_renderer.hpp"
+
+namespace rc {
+
+struct InstanceData {
+  glm::vec4 rows[3];
+  glm::vec4 color;
+  glm::vec4 params;  // tiling x, tiling y, emission, texture layer
+};
+static_assert(sizeof(InstanceData) == 80);
+
+struct MeshKey {
+  int kind;
+  int variant;
+  glm::vec3 size;
+  int detail;
+  bool operator==(const MeshKey& o) const { return kind == o.kind && variant == o.variant && size == o.size && detail == o.detail; }
+};
+
+// One item of a draw list with the mesh chosen for this view and its distance.
+struct DrawRef {
+  int item;
+  int mesh;
+  float depth;
+};
+struct MeshKeyHash {
+  std::size_t operator()(const MeshKey& k) const {
+    std::size_t h = static_cast<std::size_t>(k.kind) * 1000003u ^ static_cast<std::size_t>(k.variant) * 7919u ^ static_cast<std::size_t>(k.detail) * 131u;
+    for (int i = 0; i < 3; ++i) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &k.size[i], 4);
+      h = h * 31u + bits;
+    }
+    return h;
+  }
+};
+
+struct GpuMesh {
+  gl::VertexArray vao;
+  gl::Buffer vbo;
+  gl::Buffer ibo;
+  GLsizei index_count = 0;
+  glm::vec3 bounds_min{0.0f}, bounds_max{0.0f};
+  bool flat = false;  // a ground piece (plane, road)
+};
+
+struct Prepared {
+  int mesh;
+  int mesh_low;  // the simpler form, or -1
+  InstanceData data;
+  glm::vec3 centre;
+  float radius;
+  bool casts;
+  bool transparent;
+  const MeshRenderer* renderer;
+  glm::mat4 model;
+};
+
+struct RenderTarget {
+  gl::Framebuffer fbo;
+  gl::Texture color;
+  gl::Renderbuffer depth;
+  int size = 0;
+};
+
+using Planes = std::array<glm::vec4, 6>;
+
+// Adds the wall time of a scope to a counter (our own CPU work between GL calls).
+struct ScopeTimer {
+  double& into;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  explicit ScopeTimer(double& target) : into(target) {}
+  ~ScopeTimer() { into += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); }
+};
+
+inline Planes frustum_planes(const glm::mat4& m) {
+  Planes p;
+  const glm::mat4 t = glm::transpose(m);
+  p[0] = t[3] + t[0];
+  p[1] = t[3] - t[0];
+  p[2] = t[3] + t[1];
+  p[3] = t[3] - t[1];
+  p[4] = t[3] + t[2];
+  p[5] = t[3] - t[2];
+  for (auto& pl : p) pl /= glm::length(glm::vec3(pl));
+  return p;
+}
+
+inline bool sphere_visible(const Planes& planes, glm::vec3 c, float r) {
+  for (const auto& p : planes)
+    if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+struct View {
+  glm::mat4 view;
+  glm::mat4 proj;
+  glm::mat4 view_proj;
+  glm::vec3 position;
+  glm::vec3 forward;
+  glm::vec3 right;
+  glm::vec3 up;
+  float far_clip;
+  bool orthographic;
+  float fov = 1.0f;        // radians, vertical
+  float ortho_size = 1.0f;  // half height
+};
+
+View make_view(const CameraItem& c, float aspect, float draw_distance);
+
+struct SceneRenderer::Impl {
+  gl::Program mesh_prog, depth_prog, sky_prog, particle_prog;
+  gl::Texture textures;
+  gl::Buffer instance_vbo;
+  std::size_t instance_capacity = 0;
+  gl::VertexArray sky_vao;
+  gl::VertexArray particle_vao;
+  gl::Buffer particle_quad, particle_vbo;
+  std::size_t particle_capacity = 0;
+  gl::Framebuffer shadow_fbo;
+  gl::Texture shadow_tex;
+  int shadow_size = 0;
+  glm::mat4 shadow_matrix{1.0f};
+  float shadow_texel = 0.0f;
+  float shadow_normal_bias = 0.0f;
+  bool shadow_valid = false;
+  std::uint64_t shadow_frame = 0;
+  glm::vec3 shadow_focus{0.0f};
+
+  // Low quality draws the world into this smaller target and scales it up.
+  gl::Framebuffer scaled_fbo;
+  gl::Texture scaled_color;
+  gl::Renderbuffer scaled_depth;
+  int scaled_w = 0, scaled_h = 0;
+
+  std::vector<GpuMesh> meshes;
+  std::unordered_map<MeshKey, int, MeshKeyHash> mesh_index;
+  std::unordered_map<std::string, RenderTarget> targets;
+  std::uint64_t target_frame = 0;
+
+  std::vector<Prepared> prepared;
+  double own_ms = 0.0;
+  long long triangles = 0;
+  std::vector<DrawRef> refs, run;
+  std::vector<int> order, flat_order, counts, offsets, cursor;
+  std::vector<InstanceData> stream;
+  std::vector<DrawRef> transparent;
+  std::vector<Billboard> additive, blended;
+
+  Environment env;
+  QualityProfile quality;
+  float seconds = 0.0f;
+  ParticleWorld particles;
+  std::vector<ParticleWorld::Live> live_particles;
+
+  bool have_main = false;
+  View main{};
+  int main_viewport_h = 720;
+
+  // uniform locations
+  GLint m_view_proj, m_shadow_matrix, m_shadow_taps, m_shadow_texel, m_shadow_bias, m_sun_dir, m_sun_color, m_ambient,
+      m_camera_pos, m_fog_color, m_fog;
+  GLint d_view_proj;
+  GLint s_inv_view_proj, s_top, s_horizon, s_fog_color, s_sun_dir, s_sun_color, s_time, s_clouds;
+  GLint p_view_proj, p_right, p_up;
+
+  glm::vec3 sun_dir{0.3f, -0.8f, 0.5f};
+  glm::vec3 sun_color{1.0f};
+
+  bool init_meshes(std::string& error);
+  bool init_shadows(std::string& error);
+  bool init_sky(std::string& error);
+  bool init_particles(std::string& error);
+
+  int mesh_for(const MeshDesc& d, int detail);
+  void prepare(const SceneSnapshot& snap);
+  static float pixel_scale(const View& v, int viewport_h);
+  int pick_mesh(const Prepared& p, float depth, float px_per_m, bool orthographic) const;
+  int draw_refs(std::vector<DrawRef>& refs, bool depth_only, bool sort);
+  void upload_instances();
+  void draw_mesh(std::size_t m, int first, int count, bool depth_only);
+
+  void ensure_shadow_map(int size);
+  void render_shadows(const View& view, RenderStats& stats);
+  void draw_sky(const View& v, RenderStats& stats);
+  void draw_camera(const View& v, int viewport_h, bool with_sky, glm::vec4 clear_color, RenderStats& stats, bool shadows);
+
+  void step_particles(const SceneSnapshot& snap, float scaled_dt);
+  void upload_billboards(const std::vector<Billboard>& list);
+  void draw_particles(const View& v, RenderStats& stats);
+
+  RenderTarget& target(const std::string& name);
+  void ensure_scaled(int w, int h);
+};
+
+}  // namespace rc

@@ -1,0 +1,319 @@
+// The mesh cache and instancing: every MeshDesc built once into GPU buffers, the frame's items
+// prepared with their instance data, and draw lists grouped into one instanced call per mesh.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+
+#include "frontend/scene_impl.hpp"
+#include "frontend/textures.hpp"
+
+namespace rc {
+
+namespace {
+
+const char* mesh_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in float a_glow;
+layout(location = 5) in vec4 i_m0;
+layout(location = 6) in vec4 i_m1;
+layout(location = 7) in vec4 i_m2;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_params;
+uniform mat4 u_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+// Few outputs on purpose: a software rasterizer sets up every one of them per triangle.
+flat out vec4 v_tint;   // rgb: the part's colour (material for painted parts), a: 1 painted
+flat out vec3 v_extra;  // texture layer, glow, alpha
+void main() {
+  vec4 p = vec4(a_pos, 1.0);
+  vec3 w = vec3(dot(i_m0, p), dot(i_m1, p), dot(i_m2, p));
+  vec3 c0 = vec3(i_m0.x, i_m1.x, i_m2.x);
+  vec3 c1 = vec3(i_m0.y, i_m1.y, i_m2.y);
+  vec3 c2 = vec3(i_m0.z, i_m1.z, i_m2.z);
+  // Cofactor matrix: right normals under any scale, without an inverse per vertex.
+  vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
+  v_normal = n * sign(dot(c0, cross(c1, c2)));
+  v_world = w;
+  v_uv = a_uv * i_params.xy;
+  v_tint = vec4(a_color.a > 0.5 ? i_color.rgb * a_color.rgb : a_color.rgb, a_color.a);
+  v_extra = vec3(i_params.w, clamp(i_params.z + a_glow, 0.0, 1.0), i_color.a);
+  gl_Position = u_view_proj * vec4(w, 1.0);
+}
+)";
+
+const char* mesh_fs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+flat in vec4 v_tint;
+flat in vec3 v_extra;
+uniform sampler2DArray u_textures;
+uniform sampler2DShadow u_shadow;
+uniform mat4 u_shadow_matrix;
+uniform int u_shadow_taps;
+uniform float u_shadow_texel;
+uniform float u_shadow_normal_bias;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera_pos;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
+out vec4 frag;
+
+float shadow_at(vec3 world, vec3 n) {
+  if (u_shadow_taps == 0) return 1.0;
+  vec4 sp = u_shadow_matrix * vec4(world + n * u_shadow_normal_bias, 1.0);
+  vec3 s = sp.xyz;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  float r;
+  if (u_shadow_taps == 1) {
+    r = textureLod(u_shadow, s, 0.0);
+  } else {
+    float t = u_shadow_texel;
+    r = 0.25 * (textureLod(u_shadow, s + vec3(-t, -t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, -t, 0.0), 0.0) +
+                textureLod(u_shadow, s + vec3(-t, t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, t, 0.0), 0.0));
+  }
+  vec2 e = abs(s.xy - 0.5) * 2.0;
+  return mix(r, 1.0, smoothstep(0.75, 1.0, max(e.x, e.y)));
+}
+
+// The mip level from the uv footprint, clamped and safe from the huge (or not finite)
+// derivatives of faces seen edge-on, which send a software rasterizer's sampler astray. At
+// grazing angles the blurrier axis may lead by 1.5 levels at most: roads keep their markings
+// (as anisotropic filtering would) without its extra samples.
+float mip_level(vec2 uv) {
+  vec2 dx = dFdx(uv) * 256.0;
+  vec2 dy = dFdy(uv) * 256.0;
+  float a = dot(dx, dx);
+  float b = dot(dy, dy);
+  if (!(a < 1e12)) a = 1e12;
+  if (!(b < 1e12)) b = 1e12;
+  float sharp = 0.5 * log2(max(min(a, b), 1e-8));
+  float blur = 0.5 * log2(max(max(a, b), 1e-8));
+  return clamp(max(blur - 1.5, sharp), 0.0, 8.0);
+}
+
+void main() {
+  // Painted parts take the material's colour and texture; texture alpha 0 marks paint that
+  // keeps its own colour (road lines, mortar, window glass). Fixed parts keep theirs.
+  vec4 tex = textureLod(u_textures, vec3(v_uv, v_extra.x), mip_level(v_uv));
+  vec3 albedo = v_tint.a > 0.5 ? mix(tex.rgb, tex.rgb * v_tint.rgb, tex.a) : v_tint.rgb;
+  vec3 n = normalize(v_normal);
+  float ndl = dot(n, u_sun_dir);
+  float sh = ndl > 0.0 ? shadow_at(v_world, n) : 0.0;
+  vec3 v = normalize(u_camera_pos - v_world);
+  vec3 h = normalize(v + u_sun_dir);
+  float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.2 * sh;
+  vec3 hemi = mix(u_ambient * 0.72, u_ambient * 1.18, n.y * 0.5 + 0.5);
+  vec3 color = albedo * (hemi + u_sun_color * max(ndl, 0.0) * sh) + u_sun_color * spec;
+  color = mix(color, albedo * 1.2, v_extra.y);
+  float d = length(v_world - u_camera_pos);
+  float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+  frag = vec4(mix(color, u_fog_color, f), v_extra.z);
+}
+)";
+
+}  // namespace
+
+bool SceneRenderer::Impl::init_meshes(std::string& error) {
+  mesh_prog = gl::make_program(mesh_vs, mesh_fs, error);
+  if (!mesh_prog) return false;
+  auto u = [](const gl::Program& p, const char* n) { return gl::uniform(p, n); };
+  m_view_proj = u(mesh_prog, "u_view_proj");
+  m_shadow_matrix = u(mesh_prog, "u_shadow_matrix");
+  m_shadow_taps = u(mesh_prog, "u_shadow_taps");
+  m_shadow_texel = u(mesh_prog, "u_shadow_texel");
+  m_shadow_bias = u(mesh_prog, "u_shadow_normal_bias");
+  m_sun_dir = u(mesh_prog, "u_sun_dir");
+  m_sun_color = u(mesh_prog, "u_sun_color");
+  m_ambient = u(mesh_prog, "u_ambient");
+  m_camera_pos = u(mesh_prog, "u_camera_pos");
+  m_fog_color = u(mesh_prog, "u_fog_color");
+  m_fog = u(mesh_prog, "u_fog");
+  glUseProgram(mesh_prog.id());
+  glUniform1i(u(mesh_prog, "u_textures"), 0);
+  glUniform1i(u(mesh_prog, "u_shadow"), 1);
+
+  // Every surface texture is one layer of an array, so texture changes never split a draw.
+  const int size = 256;
+  textures = gl::make_texture();
+  glBindTexture(GL_TEXTURE_2D_ARRAY, textures.id());
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, texture_kind_count, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  for (int k = 0; k < texture_kind_count; ++k) {
+    const auto pixels = generate_texture(static_cast<TextureKind>(k), size);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, k, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
+  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+
+  instance_vbo = gl::make_buffer();
+  return true;
+}
+
+int SceneRenderer::Impl::mesh_for(const MeshDesc& d, int detail) {
+  const bool scales = mesh_scales_with_size(d.kind);
+  const MeshKey key{static_cast<int>(d.kind), d.variant, scales ? glm::vec3(0.0f) : d.size, detail};
+  auto it = mesh_index.find(key);
+  if (it != mesh_index.end()) return it->second;
+  const MeshData data = build_mesh(d, detail);
+  GpuMesh m;
+  m.vao = gl::make_vertex_array();
+  m.vbo = gl::make_buffer();
+  m.ibo = gl::make_buffer();
+  m.index_count = static_cast<GLsizei>(data.indices.size());
+  m.bounds_min = data.bounds_min;
+  m.bounds_max = data.bounds_max;
+  m.flat = d.kind == MeshKind::plane || d.kind == MeshKind::road;
+  glBindVertexArray(m.vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo.id());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 4), data.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, glow)));
+  for (GLuint a = 5; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  meshes.push_back(std::move(m));
+  const int id = static_cast<int>(meshes.size() - 1);
+  mesh_index.emplace(key, id);
+  return id;
+}
+
+void SceneRenderer::Impl::prepare(const SceneSnapshot& snap) {
+  prepared.clear();
+  prepared.reserve(snap.meshes.size());
+  for (const MeshItem& item : snap.meshes) {
+    const MeshRenderer& r = *item.renderer;
+    const int id = mesh_for(r.mesh, 0);
+    const int low = mesh_has_low_detail(r.mesh.kind) ? mesh_for(r.mesh, 1) : -1;
+    const GpuMesh& gm = meshes[static_cast<std::size_t>(id)];
+    glm::mat4 model = item.world;
+    if (mesh_scales_with_size(r.mesh.kind)) {
+      const glm::vec3 s = glm::max(glm::abs(r.mesh.size), glm::vec3(1e-3f));
+      model[0] *= s.x;
+      model[1] *= s.y;
+      model[2] *= s.z;
+    }
+    const Material& mat = r.current_material();
+    Prepared p;
+    p.mesh = id;
+    p.mesh_low = low;
+    p.data.rows[0] = glm::vec4(model[0][0], model[1][0], model[2][0], model[3][0]);
+    p.data.rows[1] = glm::vec4(model[0][1], model[1][1], model[2][1], model[3][1]);
+    p.data.rows[2] = glm::vec4(model[0][2], model[1][2], model[2][2], model[3][2]);
+    p.data.color = mat.color;
+    p.data.params = glm::vec4(mat.tiling, std::clamp(mat.emission, 0.0f, 1.0f), static_cast<float>(static_cast<int>(mat.texture)));
+    const glm::vec3 lc = (gm.bounds_min + gm.bounds_max) * 0.5f;
+    const glm::vec3 half = (gm.bounds_max - gm.bounds_min) * 0.5f;
+    p.centre = glm::vec3(model * glm::vec4(lc, 1.0f));
+    const float sx = glm::length(glm::vec3(model[0])), sy = glm::length(glm::vec3(model[1])), sz = glm::length(glm::vec3(model[2]));
+    p.radius = glm::length(half * glm::vec3(sx, sy, sz));
+    // Ground pieces lie flat: as casters they only shadow themselves (and fill the map).
+    p.casts = r.cast_shadows && r.mesh.kind != MeshKind::plane && r.mesh.kind != MeshKind::road;
+    p.transparent = mat.color.a < 0.999f;
+    p.renderer = &r;
+    p.model = model;
+    prepared.push_back(p);
+  }
+}
+
+// How big things look in this view: pixels of radius per metre at distance 1.
+float SceneRenderer::Impl::pixel_scale(const View& v, int viewport_h) {
+  return static_cast<float>(viewport_h) * 0.5f / (v.orthographic ? std::max(v.ortho_size, 0.01f) : std::tan(v.fov * 0.5f));
+}
+
+// The mesh an item uses in a view whose scale is px_per_m, or -1 when it is too small to see.
+int SceneRenderer::Impl::pick_mesh(const Prepared& p, float depth, float px_per_m, bool orthographic) const {
+  const float px = orthographic ? p.radius * px_per_m : p.radius * px_per_m / std::max(depth, 0.1f);
+  if (px < 1.0f) return -1;
+  return px < 24.0f && p.mesh_low >= 0 ? p.mesh_low : p.mesh;
+}
+
+// Draws the list grouped by mesh, one instanced call per mesh. With sort, nearest first
+// (within each mesh and across meshes), so the depth test throws hidden pixels away early;
+// ground pieces go last for the same reason.
+int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& refs, bool depth_only, bool sort) {
+  if (refs.empty()) return 0;
+  {
+  ScopeTimer timer(own_ms);
+  if (sort) std::sort(refs.begin(), refs.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth < b.depth; });
+  counts.assign(meshes.size(), 0);
+  order.clear();
+  flat_order.clear();
+  for (const DrawRef& r : refs) {
+    if (counts[static_cast<std::size_t>(r.mesh)]++ == 0) (meshes[static_cast<std::size_t>(r.mesh)].flat ? flat_order : order).push_back(r.mesh);
+  }
+  order.insert(order.end(), flat_order.begin(), flat_order.end());
+  offsets.assign(meshes.size(), 0);
+  int at = 0;
+  for (int m : order) {
+    offsets[static_cast<std::size_t>(m)] = at;
+    at += counts[static_cast<std::size_t>(m)];
+  }
+  stream.resize(refs.size());
+  cursor = offsets;
+  for (const DrawRef& r : refs) stream[static_cast<std::size_t>(cursor[static_cast<std::size_t>(r.mesh)]++)] = prepared[static_cast<std::size_t>(r.item)].data;
+  for (int m : order)
+    triangles += static_cast<long long>(meshes[static_cast<std::size_t>(m)].index_count / 3) * counts[static_cast<std::size_t>(m)];
+  }
+  upload_instances();
+  for (int m : order) draw_mesh(static_cast<std::size_t>(m), offsets[static_cast<std::size_t>(m)], counts[static_cast<std::size_t>(m)], depth_only);
+  return static_cast<int>(order.size());
+}
+
+void SceneRenderer::Impl::upload_instances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo.id());
+  const std::size_t bytes = stream.size() * sizeof(InstanceData);
+  if (bytes > instance_capacity) {
+    instance_capacity = std::max(bytes, instance_capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the old storage so the driver need not wait for draws still reading it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream.data());
+}
+
+void SceneRenderer::Impl::draw_mesh(std::size_t m, int first, int count, bool depth_only) {
+  const GpuMesh& gm = meshes[m];
+  glBindVertexArray(gm.vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo.id());
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  const std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
+  for (GLuint a = 0; a < 3; ++a)
+    glVertexAttribPointer(5 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+  if (!depth_only) {
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
+  } else {
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr, count);
+}
+
+}  // namespace rc

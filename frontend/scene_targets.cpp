@@ -1,0 +1,72 @@
+#include "frontend/scene_impl.hpp"
+
+namespace rc {
+
+RenderTarget& SceneRenderer::Impl::target(const std::string& name) {
+  RenderTarget& t = targets[name];
+  if (t.size) return t;
+  t.size = 512;
+  t.color = gl::make_texture();
+  glBindTexture(GL_TEXTURE_2D, t.color.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t.depth = gl::make_renderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth.id());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.size, t.size);
+  t.fbo = gl::make_framebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color.id(), 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.id());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return t;
+}
+
+void SceneRenderer::Impl::ensure_scaled(int w, int h) {
+  if (w == scaled_w && h == scaled_h && scaled_fbo) return;
+  scaled_w = w;
+  scaled_h = h;
+  scaled_color = gl::make_texture();
+  glBindTexture(GL_TEXTURE_2D, scaled_color.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  scaled_depth = gl::make_renderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth.id());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  scaled_fbo = gl::make_framebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled_color.id(), 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth.id());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::render_targets(const SceneSnapshot& snap) {
+  Impl& I = *impl_;
+  // Map views change slowly on screen: drawing them every other frame halves their cost.
+  ++I.target_frame;
+  for (const CameraItem& c : snap.cameras) {
+    if (c.camera->target_texture.empty()) continue;
+    const bool fresh = I.targets.find(c.camera->target_texture) == I.targets.end();
+    if (!fresh && I.target_frame % 2 == 0) continue;
+    RenderTarget& t = I.target(c.camera->target_texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
+    glViewport(0, 0, t.size, t.size);
+    glDisable(GL_SCISSOR_TEST);
+    const View v = make_view(c, 1.0f, 1.0f);
+    I.draw_camera(v, t.size, !c.camera->orthographic, c.camera->clear_color, stats_, false);
+    ++stats_.cameras;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats_.own_ms = I.own_ms;
+  stats_.triangles = I.triangles;
+}
+
+GLuint SceneRenderer::texture_for(const std::string& name) const {
+  auto it = impl_->targets.find(name);
+  return it == impl_->targets.end() ? 0 : it->second.color.id();
+}
+
+}  // namespace rc
