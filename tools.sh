@@ -18,10 +18,12 @@ roadcall_install() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# roadcall_build PRESET [CMAKE_ARGS...]: extra arguments (re)configure the preset with them.
 roadcall_build() {
   local preset=$1
-  if [ ! -f "build/$preset/build.ninja" ]; then
-    cmake --preset "$preset" >/dev/null
+  shift
+  if [ ! -f "build/$preset/build.ninja" ] || [ $# -gt 0 ]; then
+    cmake --preset "$preset" "$@" >/dev/null
   fi
   cmake --build --preset "$preset"
 }

@@ -73,13 +73,13 @@ void SecondNetwork::load(const std::string& name, LoadListener& listener, LifeWa
   const double latency = p ? behaviour(p->format).latency : default_latency;
   const bool offline_at_request = !online();
   loop_.after(latency, [this, target, alive, name, offline_at_request]() -> std::function<void()> {
-    Placement* p = placement(name);
+    Placement* placed = placement(name);
     std::optional<std::pair<LoadError, std::string>> error;
     if (!initialized_) error = {{LoadError::initialize_failed, "the network is not initialized"}};
-    else if (!p) error = {{LoadError::invalid_argument, "unknown placement " + name}};
+    else if (!placed) error = {{LoadError::invalid_argument, "unknown placement " + name}};
     else if (offline_at_request || !online()) error = {{LoadError::timeout, "the device is offline"}};
-    else if (behaviour(p->format).load == LoadOutcome::nofill) error = {{LoadError::no_fill, "no fill for " + name}};
-    else if (behaviour(p->format).load == LoadOutcome::fail) error = {{LoadError::internal_error, "internal error"}};
+    else if (behaviour(placed->format).load == LoadOutcome::nofill) error = {{LoadError::no_fill, "no fill for " + name}};
+    else if (behaviour(placed->format).load == LoadOutcome::fail) error = {{LoadError::internal_error, "internal error"}};
     return [this, target, alive, name, error] {
       post([this, target, alive, name, error] {
         if (!error)

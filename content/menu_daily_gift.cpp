@@ -22,7 +22,7 @@ void build_daily_gift(Engine& engine, GameObject& main_panel) {
 
   for (int d = 0; d < days; ++d) {
     Image& item_img = ui_image(engine, strip, "Day" + std::to_string(d + 1),
-                               at({0.0f, 0.0f}, {12.0f + d * (card.x + gap), 48.0f}, card), palette::panel_light);
+                               at({0.0f, 0.0f}, {12.0f + static_cast<float>(d) * (card.x + gap), 48.0f}, card), palette::panel_light);
     GameObject& item = item_img.object();
     dailybonus& bonus = item.add<dailybonus>();
     bonus.day = &ui_text(engine, item, "Day", "", at({0.5f, 0.0f}, {0.0f, 6.0f}, {card.x, 34.0f}), 24.0f, palette::text,

@@ -21,14 +21,16 @@ void build_level_grid(Engine& engine, GameObject& parent, gui& menu, int count, 
                       float gap, const std::string& operation, std::vector<Ref<Button>>& buttons,
                       std::vector<Ref<GameObject>>& locks, glm::vec4 color) {
   const int rows = (count + columns - 1) / columns;
-  const glm::vec2 size{columns * cell.x + (columns - 1) * gap, rows * cell.y + (rows - 1) * gap};
+  const auto n_cols = static_cast<float>(columns);
+  const auto n_rows = static_cast<float>(rows);
+  const glm::vec2 size{n_cols * cell.x + (n_cols - 1.0f) * gap, n_rows * cell.y + (n_rows - 1.0f) * gap};
   GameObject& grid = ui_group(engine, parent, "Grid", centered({0.0f, 30.0f}, size));
   buttons.clear();
   locks.clear();
   for (int k = 0; k < count; ++k) {
     const int col = k % columns;
     const int row = k / columns;
-    const glm::vec2 offset{col * (cell.x + gap), row * (cell.y + gap)};
+    const glm::vec2 offset{static_cast<float>(col) * (cell.x + gap), static_cast<float>(row) * (cell.y + gap)};
     Button& b = ui_button(engine, grid, "Level" + std::to_string(k + 1), std::to_string(k + 1),
                           at({0.0f, 0.0f}, offset, cell), menu, operation, k + 1, color);
     b.interactable = false;

@@ -18,10 +18,6 @@ RectLayout top_strip(float height, float y) {
   return {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {0.0f, height}};
 }
 
-RectLayout bottom_strip(float height, float y) {
-  return {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, -y}, {0.0f, height}};
-}
-
 GameObject& ui_canvas(Engine& engine, const std::string& name, int sort_order) {
   return add_canvas(engine, name, sort_order);
 }

@@ -35,9 +35,8 @@ inline constexpr glm::vec4 gold{1.0f, 0.82f, 0.25f, 1.0f};
 RectLayout at(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
 RectLayout centered(glm::vec2 offset, glm::vec2 size);
 RectLayout fill(float inset = 0.0f);
-// Stretches across the parent's width at a fixed height, from the top or bottom edge.
+// Stretches across the parent's width at a fixed height, from the top edge.
 RectLayout top_strip(float height, float y = 0.0f);
-RectLayout bottom_strip(float height, float y = 0.0f);
 
 GameObject& ui_canvas(Engine& engine, const std::string& name, int sort_order);
 // A plain object under a widget or canvas that only groups children (a panel with no look).

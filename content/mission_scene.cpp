@@ -13,7 +13,6 @@
 #include "packages/vehicle/car_tuning.hpp"
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/drive_controls.hpp"
-#include "engine/physics/raycast_vehicle.hpp"  // VehicleController holds one by unique_ptr
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {

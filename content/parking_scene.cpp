@@ -14,7 +14,6 @@
 #include "game/parking/Gamemanager.hpp"
 #include "game/parking/breaklights.hpp"
 #include "game/parking/playerScript.hpp"
-#include "engine/physics/raycast_vehicle.hpp"  // VehicleController holds one by unique_ptr
 #include "packages/vehicle/car_builder.hpp"
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/drive_controls.hpp"

@@ -17,8 +17,6 @@ bool parse_action(std::string_view name, Action& out) {
   return false;
 }
 
-std::string_view action_name(Action action) { return action_names[static_cast<std::size_t>(action)]; }
-
 void Input::set(Action action, bool down) {
   State& s = state_[index(action)];
   if (down && !s.held) s.pressed = true;

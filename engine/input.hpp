@@ -12,7 +12,6 @@ namespace rc {
 enum class Action { accelerate, brake, left, right, handbrake, horn, pause, camera, count };
 
 bool parse_action(std::string_view name, Action& out);
-std::string_view action_name(Action action);
 
 struct PointerEvent {
   enum class Kind { down, up, move } kind = Kind::down;

@@ -254,11 +254,11 @@ void build_capsule(Builder& b, glm::vec3 size, int detail) {
   std::vector<glm::vec2> profile;
   const int steps = detail == 0 ? 6 : 3;
   for (int i = 0; i <= steps; ++i) {
-    const float a = -pi * 0.5f + pi * 0.5f * static_cast<float>(i) / steps;
+    const float a = -pi * 0.5f + pi * 0.5f * static_cast<float>(i) / static_cast<float>(steps);
     profile.push_back({std::cos(a) * r, -half + std::sin(a) * r});
   }
   for (int i = 0; i <= steps; ++i) {
-    const float a = pi * 0.5f * static_cast<float>(i) / steps;
+    const float a = pi * 0.5f * static_cast<float>(i) / static_cast<float>(steps);
     profile.push_back({std::cos(a) * r, half + std::sin(a) * r});
   }
   b.lathe(profile, detail == 0 ? 16 : 8, true);
@@ -324,13 +324,13 @@ void build_ring(Builder& b, glm::vec3 size, int detail) {
   const int major = detail == 0 ? 32 : 16, minor = detail == 0 ? 8 : 4;
   std::vector<std::uint32_t> ids;
   for (int i = 0; i <= major; ++i) {
-    const float a = 2.0f * pi * static_cast<float>(i) / major;
+    const float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(major);
     const glm::vec3 c(std::cos(a) * rx, std::sin(a) * ry, 0.0f);
     const glm::vec3 out = glm::normalize(glm::vec3(std::cos(a) / rx, std::sin(a) / ry, 0.0f));
     for (int j = 0; j <= minor; ++j) {
-      const float bang = 2.0f * pi * static_cast<float>(j) / minor;
+      const float bang = 2.0f * pi * static_cast<float>(j) / static_cast<float>(minor);
       const glm::vec3 n = out * std::cos(bang) + glm::vec3(0, 0, std::sin(bang));
-      ids.push_back(b.vertex(c + n * t, n, {static_cast<float>(i) / major, static_cast<float>(j) / minor}));
+      ids.push_back(b.vertex(c + n * t, n, {static_cast<float>(i) / static_cast<float>(major), static_cast<float>(j) / static_cast<float>(minor)}));
     }
   }
   for (int i = 0; i < major; ++i)

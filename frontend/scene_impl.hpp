@@ -195,7 +195,7 @@ struct SceneRenderer::Impl {
   void prepare(const SceneSnapshot& snap);
   static float pixel_scale(const View& v, int viewport_h);
   int pick_mesh(const Prepared& p, float depth, float px_per_m, bool orthographic) const;
-  int draw_refs(std::vector<DrawRef>& refs, bool depth_only, bool sort);
+  int draw_refs(std::vector<DrawRef>& list, bool depth_only, bool sort);
   void upload_instances();
   void draw_mesh(std::size_t m, int first, int count, bool depth_only);
 

@@ -256,15 +256,15 @@ int SceneRenderer::Impl::pick_mesh(const Prepared& p, float depth, float px_per_
 // Draws the list grouped by mesh, one instanced call per mesh. With sort, nearest first
 // (within each mesh and across meshes), so the depth test throws hidden pixels away early;
 // ground pieces go last for the same reason.
-int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& refs, bool depth_only, bool sort) {
-  if (refs.empty()) return 0;
+int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& list, bool depth_only, bool sort) {
+  if (list.empty()) return 0;
   {
   ScopeTimer timer(own_ms);
-  if (sort) std::sort(refs.begin(), refs.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth < b.depth; });
+  if (sort) std::sort(list.begin(), list.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth < b.depth; });
   counts.assign(meshes.size(), 0);
   order.clear();
   flat_order.clear();
-  for (const DrawRef& r : refs) {
+  for (const DrawRef& r : list) {
     if (counts[static_cast<std::size_t>(r.mesh)]++ == 0) (meshes[static_cast<std::size_t>(r.mesh)].flat ? flat_order : order).push_back(r.mesh);
   }
   order.insert(order.end(), flat_order.begin(), flat_order.end());
@@ -274,9 +274,9 @@ int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& refs, bool depth_only, 
     offsets[static_cast<std::size_t>(m)] = at;
     at += counts[static_cast<std::size_t>(m)];
   }
-  stream.resize(refs.size());
+  stream.resize(list.size());
   cursor = offsets;
-  for (const DrawRef& r : refs) stream[static_cast<std::size_t>(cursor[static_cast<std::size_t>(r.mesh)]++)] = prepared[static_cast<std::size_t>(r.item)].data;
+  for (const DrawRef& r : list) stream[static_cast<std::size_t>(cursor[static_cast<std::size_t>(r.mesh)]++)] = prepared[static_cast<std::size_t>(r.item)].data;
   for (int m : order)
     triangles += static_cast<long long>(meshes[static_cast<std::size_t>(m)].index_count / 3) * counts[static_cast<std::size_t>(m)];
   }

@@ -124,8 +124,6 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-std::size_t SceneRenderer::cached_meshes() const { return impl_->meshes.size(); }
-
 bool SceneRenderer::init(std::string& error) {
   Impl& I = *impl_;
   if (!I.init_meshes(error) || !I.init_shadows(error) || !I.init_sky(error) || !I.init_particles(error)) return false;

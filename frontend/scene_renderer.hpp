@@ -62,7 +62,6 @@ class SceneRenderer {
   // The mesh renderer nearest along a world ray, or nullptr.
   const MeshRenderer* pick(glm::vec3 origin, glm::vec3 direction) const;
   const RenderStats& stats() const { return stats_; }
-  std::size_t cached_meshes() const;
 
  private:
   struct Impl;

@@ -71,14 +71,6 @@ glm::vec3 Rigidbody::angular_velocity() const {
   return b ? to_glm(b->getAngularVelocity()) : glm::vec3(0.0f);
 }
 
-void Rigidbody::set_angular_velocity(const glm::vec3& w) {
-  if (!finite(w)) return complain("angular velocity");
-  btRigidBody* b = bt(record());
-  if (!b || kinematic_) return;
-  b->setAngularVelocity(to_bt(w) * b->getAngularFactor());
-  b->activate(true);
-}
-
 glm::vec3 Rigidbody::point_velocity(const glm::vec3& world_point) const {
   btRigidBody* b = bt(record());
   if (!b) return glm::vec3(0.0f);
@@ -97,25 +89,6 @@ void Rigidbody::add_force(const glm::vec3& f, ForceMode mode) {
     case ForceMode::velocity_change: b->setLinearVelocity(b->getLinearVelocity() + v * b->getLinearFactor()); break;
   }
   b->activate(true);
-}
-
-void Rigidbody::add_force_at_position(const glm::vec3& f, const glm::vec3& world_point, ForceMode mode) {
-  if (!finite(f) || !finite(world_point)) return complain("force or its point");
-  btRigidBody* b = bt(record());
-  if (!b || kinematic_) return;
-  const btVector3 rel = to_bt(world_point) - b->getCenterOfMassPosition();
-  btVector3 v = to_bt(f);
-  if (mode == ForceMode::acceleration || mode == ForceMode::velocity_change) v /= b->getInvMass();
-  if (mode == ForceMode::force || mode == ForceMode::acceleration) {
-    b->applyForce(v, rel);
-  } else {
-    b->applyImpulse(v, rel);
-  }
-  b->activate(true);
-}
-
-void Rigidbody::add_relative_force(const glm::vec3& local_f, ForceMode mode) {
-  add_force(object().rotation() * local_f, mode);
 }
 
 void Rigidbody::add_torque(const glm::vec3& t, ForceMode mode) {
@@ -162,15 +135,6 @@ void Rigidbody::teleport(const glm::vec3& position, const glm::quat& rotation, b
     b->clearForces();
   }
   b->activate(true);
-}
-
-bool Rigidbody::sleeping() const {
-  btRigidBody* b = bt(record());
-  return b && !b->isActive();
-}
-
-void Rigidbody::wake_up() {
-  if (btRigidBody* b = bt(record())) b->activate(true);
 }
 
 }  // namespace rc

@@ -64,19 +64,14 @@ class Rigidbody : public Clonable<Rigidbody> {
   glm::vec3 velocity() const;
   void set_velocity(const glm::vec3& v);
   glm::vec3 angular_velocity() const;  // radians per second, world axes
-  void set_angular_velocity(const glm::vec3& w);
   // Velocity of a world point carried by the body.
   glm::vec3 point_velocity(const glm::vec3& world_point) const;
 
   void add_force(const glm::vec3& f, ForceMode mode = ForceMode::force);
-  void add_force_at_position(const glm::vec3& f, const glm::vec3& world_point, ForceMode mode = ForceMode::force);
-  void add_relative_force(const glm::vec3& local_f, ForceMode mode = ForceMode::force);
   void add_torque(const glm::vec3& t, ForceMode mode = ForceMode::force);
 
   // Moves the body and its object at once, with no sweep in between (a warp, a respawn).
   void teleport(const glm::vec3& position, const glm::quat& rotation, bool keep_velocity = false);
-  bool sleeping() const;
-  void wake_up();
   bool in_world() const { return handle_ != nullptr; }
 
   void on_enable() override;

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "engine/engine.hpp"
-#include "engine/physics/raycast_vehicle.hpp"  // VehicleController holds one by unique_ptr
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {

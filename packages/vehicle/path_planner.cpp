@@ -67,7 +67,7 @@ struct Grid2 {
   int nx = 0, nz = 0;
   bool contains(int ix, int iz) const { return ix >= 0 && iz >= 0 && ix < nx && iz < nz; }
   int index(int ix, int iz) const { return iz * nx + ix; }
-  glm::vec2 center(int ix, int iz) const { return origin + glm::vec2((ix + 0.5f) * cell, (iz + 0.5f) * cell); }
+  glm::vec2 center(int ix, int iz) const { return origin + glm::vec2((static_cast<float>(ix) + 0.5f) * cell, (static_cast<float>(iz) + 0.5f) * cell); }
   int ix_of(float x) const { return static_cast<int>(std::floor((x - origin.x) / cell)); }
   int iz_of(float z) const { return static_cast<int>(std::floor((z - origin.y) / cell)); }
 };
@@ -98,8 +98,8 @@ class Search {
   }
 
   bool in_bounds(glm::vec2 p) const {
-    return p.x > map_.origin.x && p.y > map_.origin.y && p.x < map_.origin.x + map_.nx * map_.cell &&
-           p.y < map_.origin.y + map_.nz * map_.cell;
+    return p.x > map_.origin.x && p.y > map_.origin.y && p.x < map_.origin.x + static_cast<float>(map_.nx) * map_.cell &&
+           p.y < map_.origin.y + static_cast<float>(map_.nz) * map_.cell;
   }
 
   bool collides(glm::vec2 origin, float heading) const { return collides(origin, heading_dir(heading)); }
@@ -150,8 +150,8 @@ class Search {
   int bucket_iz(float z) const { return static_cast<int>(std::floor((z - map_.origin.y) / bucket_size)); }
 
   void build_buckets() {
-    bnx_ = std::max(1, static_cast<int>(std::ceil(map_.nx * map_.cell / bucket_size)));
-    bnz_ = std::max(1, static_cast<int>(std::ceil(map_.nz * map_.cell / bucket_size)));
+    bnx_ = std::max(1, static_cast<int>(std::ceil(static_cast<float>(map_.nx) * map_.cell / bucket_size)));
+    bnz_ = std::max(1, static_cast<int>(std::ceil(static_cast<float>(map_.nz) * map_.cell / bucket_size)));
     buckets_.assign(static_cast<std::size_t>(bnx_ * bnz_), {});
     seen_.assign(planner_.obstacles.size(), 0);
     for (std::size_t k = 0; k < planner_.obstacles.size(); ++k) {

@@ -101,22 +101,22 @@ TEST_F(PrimaryTest, LoadOutcomesAndTheirErrors) {
 
 TEST_F(PrimaryTest, EqualLatenciesCompleteInRequestOrderEveryRun) {
   auto run = [](std::vector<std::string>& order) {
-    Log log;
-    log.set_quiet(true);
-    Prefs prefs = Prefs::in_memory(log);
-    Engine engine{log, prefs};
-    auto& p = install_ad_networks(engine).primary();
+    Log run_log;
+    run_log.set_quiet(true);
+    Prefs run_prefs = Prefs::in_memory(run_log);
+    Engine run_engine{run_log, run_prefs};
+    auto& p = install_ad_networks(run_engine).primary();
     p.behaviour(AdFormat::rewarded).latency = 0.5;
-    auto note = [&order, &engine](char kind, int i) {
+    auto note = [&order, &run_engine](char kind, int i) {
       char text[32];
-      std::snprintf(text, sizeof text, "%c%d@%lld", kind, i, static_cast<long long>(engine.time().frame()));
+      std::snprintf(text, sizeof text, "%c%d@%lld", kind, i, static_cast<long long>(run_engine.time().frame()));
       order.emplace_back(text);
     };
     for (int i = 0; i < 3; ++i) {
       p.load_interstitial("pub-1/1", {}, [note, i](auto, auto) { note('i', i); });
       p.load_rewarded("pub-1/3", {}, [note, i](auto, auto) { note('r', i); });
     }
-    for (int f = 0; f < 60; ++f) engine.step_frame(1.0f / 60.0f);
+    for (int f = 0; f < 60; ++f) run_engine.step_frame(1.0f / 60.0f);
   };
   std::vector<std::string> a, b;
   run(a);

@@ -67,10 +67,10 @@ TEST_F(SecondTest, InitialisationOutcomes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    Log log;
-    log.set_quiet(true);
-    Prefs prefs = Prefs::in_memory(log);
-    Engine e{log, prefs};
+    Log case_log;
+    case_log.set_quiet(true);
+    Prefs case_prefs = Prefs::in_memory(case_log);
+    Engine e{case_log, case_prefs};
     adnet::SecondNetwork& net = install_ad_networks(e).second();
     net.supported = c.supported;
     net.fail_initialization = c.fail;

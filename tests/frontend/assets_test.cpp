@@ -147,7 +147,7 @@ TEST(Sprites, EveryNamedPictureIsDrawnAndUnknownNamesAreNot) {
     ASSERT_GE(i, 0) << name;
     float covered = 0.0f;
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) covered += atlas.alpha_at(i, (x + 0.5f) / 16.0f, (y + 0.5f) / 16.0f);
+      for (int x = 0; x < 16; ++x) covered += atlas.alpha_at(i, (static_cast<float>(x) + 0.5f) / 16.0f, (static_cast<float>(y) + 0.5f) / 16.0f);
     EXPECT_GT(covered, 16.0f) << name << " is nearly empty";
     EXPECT_LT(covered, 250.0f) << name << " fills its whole cell";
     EXPECT_EQ(atlas.alpha_at(i, 0.0f, 0.0f), 0.0f) << name << " touches the cell corner (bleeds when filtered)";

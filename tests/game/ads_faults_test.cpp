@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         named("leave_and_return_during_interstitial", {.kind = 2, .leave_during_ad = true}),
         named("scene_change_under_the_panel", {.scene_change_under_panel = true}),
         named("scene_change_under_the_panel_interstitial", {.kind = 2, .scene_change_under_panel = true})),
-    [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Fault>& fault) { return fault.param.name; });
 
 }  // namespace
 }  // namespace rc::testing

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return o;
                  },
                  "Rigidbody on 'Pushed': force is not finite"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FallLimit, ReportsOnceThroughTheHookOrFreezesTheBody) {
   PhysicsFixture f;
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"cylinder_x", [](GameObject& o) { o.add<CylinderCollider>(0.5f, 0.6f).direction = 0; }, 0.5f},
                       ShapeCase{"scaled_box", [](GameObject& o) { o.local_scale = {2.0f, 0.5f, 2.0f}; o.add<BoxCollider>(glm::vec3(1.0f)); }, 0.25f},
                       ShapeCase{"offset_center", [](GameObject& o) { o.add<BoxCollider>(glm::vec3(1.0f), glm::vec3(0.0f, 0.5f, 0.0f)); }, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace rc::testing

@@ -156,7 +156,7 @@ TEST_P(HandlerChangesWorld, LaterEventsSkipTheGoneAndNothingRepeats) {
 INSTANTIATE_TEST_SUITE_P(Physics, HandlerChangesWorld,
                          ::testing::Values(HandlerCase{"destroy_now", [](PhysicsFixture& f, GameObject&, GameObject& o) { f.engine.destroy_now(o); }, 0},
                                            HandlerCase{"deactivate", [](PhysicsFixture&, GameObject&, GameObject& o) { o.set_active(false); }, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Triggers, DestroyingTheListenerInsideItsOwnHandlerStopsItsEvents) {
   TriggerScene s;
