@@ -1,12 +1,12 @@
 #include "app/benches.hpp"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/bench_engine.hpp"
 #include "app/bench_physics.hpp"
 #include "app/bench_render.hpp"
 #include "app/cartest.hpp"
+#include "frontend/frontend.hpp"
 
 namespace rc {
 
@@ -21,11 +21,6 @@ const BenchEntry benches[] = {
     {"physics", run_physics_bench, false},
     {"render", run_render_bench, true},
 };
-
-bool has_display() {
-  const char* x = std::getenv("DISPLAY");
-  return x && *x;
-}
 }  // namespace
 
 int run_benches(const std::string& name, std::ostream& out) {
@@ -34,7 +29,7 @@ int run_benches(const std::string& name, std::ostream& out) {
   for (const auto& b : benches) {
     if (!name.empty() && name != b.name) continue;
     found = true;
-    if (name.empty() && b.needs_display && !has_display()) {
+    if (name.empty() && b.needs_display && !Frontend::display_available()) {
       std::cerr << "roadcall: skipping the " << b.name << " benchmark: it needs a display (try xvfb-run)\n";
       continue;
     }

@@ -1,9 +1,7 @@
 #include "app/game_app.hpp"
 
 #include <csignal>
-#include <cstdlib>
 #include <iostream>
-#include <thread>
 
 #include "app/commands.hpp"
 #include "app/platform_setup.hpp"
@@ -20,12 +18,6 @@ namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
 void on_stop_signal(int) { stop_requested = 1; }
-
-bool has_display() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
 
 bool script_takes_screenshots(const Scenario& script) {
   for (const auto& l : script.lines)
@@ -65,39 +57,16 @@ int run_game(const Options& options) {
   Engine engine(log, prefs, Clock(options.now));
   engine.random().seed(options.seed);
 
-  bool headless = options.headless;
-  if (!headless && !has_display()) {
-    std::cerr << "roadcall: no display found; running headless\n";
-    headless = true;
-  }
-  std::unique_ptr<Frontend> frontend;
-  if (!headless) {
-    // An X display and no Wayland one: go straight to X, so no other driver is tried (and
-    // prints its own complaints) on the way.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(wayland && *wayland)) setenv("SDL_VIDEODRIVER", "x11", 0);
-    FrontendOptions fo;
-    fo.width = options.width;
-    fo.height = options.height;
-    fo.fullscreen = options.fullscreen;
-    std::string error;
-    frontend = Frontend::create(engine, fo, error);
-    if (!frontend) {
-      std::cerr << "roadcall: " << error << "; running headless\n";
-      headless = true;
-    }
-  } else if (script_takes_screenshots(script)) {
-    // Headless runs render only for the screenshots a script asks for, off screen.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    FrontendOptions fo;
-    fo.width = options.width;
-    fo.height = options.height;
-    fo.audio = false;
-    std::string error;
-    frontend = Frontend::create(engine, fo, error);
-    if (!frontend) log.warning("screenshots will be skipped: " + error);
-  }
-  engine.set_headless(headless);
+  FrontendOptions fo;
+  fo.width = options.width;
+  fo.height = options.height;
+  fo.fullscreen = options.fullscreen;
+  fo.headless = options.headless;
+  fo.screenshots = script_takes_screenshots(script);
+  std::string notice;
+  const std::unique_ptr<Frontend> frontend = Frontend::open(engine, fo, notice);
+  if (!notice.empty()) std::cerr << "roadcall: " << notice << "\n";
+  engine.set_headless(frontend->headless());
   log.set_echo_info(options.autoplay);
 
   install_platform(engine);
@@ -109,17 +78,15 @@ int run_game(const Options& options) {
 
   RunContext context{engine, prefs, {}};
   context.echo_steps = options.autoplay;
-  if (frontend) {
-    context.screenshot = [&](const std::string& path, std::string& error) {
-      if (headless) frontend->render();
-      return frontend->screenshot(path, error);
-    };
+  if (frontend->can_screenshot()) {
+    context.screenshot = [&](const std::string& path, std::string& error) { return frontend->screenshot(path, error); };
   }
   std::unique_ptr<ScriptRunner> runner;
   if (!script.lines.empty() || !script_path.empty()) runner = std::make_unique<ScriptRunner>(std::move(script), registry);
 
   int status = 0;
-  auto last = std::chrono::steady_clock::now();
+  // A script run without a player ends with its script; a window stays for the player.
+  const bool ends_with_script = frontend->headless();
   while (!stop_requested && !engine.app().quit_requested()) {
     if (runner && !runner->finished()) {
       const StepState s = runner->before_frame(context);
@@ -128,27 +95,14 @@ int run_game(const Options& options) {
         status = 1;
         break;
       }
-      // A headless script run ends with its script; a window stays for the player.
-      if (s == StepState::done && (headless || context.quit)) break;
-    } else if (headless && runner) {
+      if (s == StepState::done && (ends_with_script || context.quit)) break;
+    } else if (ends_with_script && runner) {
       break;
     }
-    if (headless) {
-      engine.step_frame(1.0f / 60.0f);
-      continue;
-    }
     if (!frontend->poll()) break;
-    const auto now = std::chrono::steady_clock::now();
-    const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    engine.step_frame(dt);
+    engine.step_frame(frontend->frame_delta());
     frontend->render();
-    const int fps = engine.time().target_frame_rate();
-    if (fps > 0) {
-      const auto budget = std::chrono::duration<double>(1.0 / fps);
-      const auto spent = std::chrono::steady_clock::now() - now;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
-    }
+    frontend->pace();
   }
   if (!prefs.flush()) log.error("saved state could not be written at exit");
   return status;

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -209,6 +211,20 @@ class SdlFrontend final : public Frontend {
   }
 
   void render() override { draw(true); }
+
+  float frame_delta() override {
+    const Clock::time_point now = Clock::now();
+    const float dt = frame_start_ ? std::min(0.1f, std::chrono::duration<float>(now - *frame_start_).count()) : 1.0f / 60.0f;
+    frame_start_ = now;
+    return dt;
+  }
+
+  void pace() override {
+    const int fps = engine_.time().target_frame_rate();
+    if (fps <= 0 || !frame_start_) return;
+    const auto end = *frame_start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (Clock::now() < end) std::this_thread::sleep_until(end);
+  }
 
   bool screenshot(const std::string& png_path, std::string& error) override {
     // Draw the current state again (particles and sound stand still) and read it back before
@@ -613,6 +629,7 @@ class SdlFrontend final : public Frontend {
   std::vector<PointerEvent> pending_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   Clock::time_point last_frame_;
+  std::optional<Clock::time_point> frame_start_;  // of the frame being stepped, for pacing
   double frame_ms_ = 0.0, cpu_ms_ = 0.0;
   double last_scaled_time_ = 0.0;
 };
