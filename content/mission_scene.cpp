@@ -1,7 +1,8 @@
-// "SampleScene 1", first version: a small town block to drive the chosen car round, with the
+// "SampleScene 1", first version: the city to drive the chosen car round, with the
 // handling tuning panel and the way home. The mission levels replace the stand-in manager.
 #include <algorithm>
 
+#include "content/city.hpp"
 #include "content/menu_ui.hpp"
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
@@ -44,57 +45,10 @@ class MissionStandIn : public Script<MissionStandIn> {
   }
 };
 
-void box(Engine& engine, const std::string& name, glm::vec3 at_pos, glm::vec3 size, Material mat, bool solid = true) {
-  GameObject& o = engine.create(name);
-  o.local_position = at_pos;
-  o.add<MeshRenderer>(MeshDesc{MeshKind::box, size}, mat);
-  if (solid) o.add<BoxCollider>(size);
-}
-
-void build_town(Engine& engine) {
-  engine.environment() = Environment{};
-  GameObject& sun = engine.create("Sun");
-  sun.set_euler({50.0f, -30.0f, 0.0f});
-  sun.add<Light>();
-
-  GameObject& ground = engine.create("Ground");
-  ground.tag = "Ground";
-  ground.local_position = {0.0f, -0.25f, 0.0f};
-  ground.add<MeshRenderer>(MeshDesc{MeshKind::box, {240.0f, 0.5f, 240.0f}},
-                           Material{{0.35f, 0.55f, 0.30f, 1.0f}, TextureKind::grass, {48.0f, 48.0f}});
-  ground.add<BoxCollider>(glm::vec3{240.0f, 0.5f, 240.0f});
-
-  // A square loop of road round the block, 10 m wide.
-  const Material asphalt{{0.33f, 0.34f, 0.36f, 1.0f}, TextureKind::road_lines, {1.0f, 8.0f}};
-  const float half = 40.0f;
-  for (int side = 0; side < 4; ++side) {
-    GameObject& road = engine.create("Road" + std::to_string(side + 1));
-    const bool along_z = side % 2 == 0;
-    const float sign = side < 2 ? 1.0f : -1.0f;
-    road.local_position = along_z ? glm::vec3{sign * half, 0.01f, 0.0f} : glm::vec3{0.0f, 0.01f, sign * half};
-    road.set_euler({0.0f, along_z ? 0.0f : 90.0f, 0.0f});
-    road.add<MeshRenderer>(MeshDesc{MeshKind::road, {10.0f, 0.02f, 2.0f * half + 10.0f}}, asphalt);
-  }
-
-  const Material walls[] = {{{0.78f, 0.70f, 0.60f, 1.0f}, TextureKind::windows, {3.0f, 4.0f}},
-                            {{0.60f, 0.66f, 0.74f, 1.0f}, TextureKind::windows, {3.0f, 6.0f}},
-                            {{0.72f, 0.46f, 0.38f, 1.0f}, TextureKind::brick, {4.0f, 3.0f}}};
-  for (int k = 0; k < 6; ++k) {
-    const float x = -22.0f + 22.0f * static_cast<float>(k % 3);
-    const float z = k < 3 ? -16.0f : 16.0f;
-    const float h = 8.0f + 5.0f * static_cast<float>((k * 7) % 3);
-    box(engine, "Building" + std::to_string(k + 1), {x, h * 0.5f, z}, {14.0f, h, 14.0f}, walls[k % 3]);
-  }
-  // A few kerbside crates to steer round.
-  for (int k = 0; k < 4; ++k)
-    box(engine, "Crate" + std::to_string(k + 1), {half - 3.5f, 0.5f, -20.0f + 12.0f * static_cast<float>(k)},
-        {1.0f, 1.0f, 1.0f}, Material{{0.62f, 0.45f, 0.25f, 1.0f}});
-}
-
 }  // namespace
 
 void build_mission_scene(Engine& engine) {
-  build_town(engine);
+  build_city(engine);
 
   GameObject& manager = engine.create("GameManager");
   MissionStandIn& drive = manager.add<MissionStandIn>();
@@ -108,10 +62,13 @@ void build_mission_scene(Engine& engine) {
   const int chosen = std::clamp(engine.prefs().get_int(key::Cars), 0, car_preset_count - 1);
   GameObject& car = build_car(engine, car_preset(chosen), "PlayerCar");
   car.tag = "Player";
-  car.set_position({40.0f, 0.6f, -30.0f});
+  const CityPlace start = city_place("start_1");
+  car.set_position(start.position + glm::vec3(0.0f, 0.6f, 0.0f));
+  car.set_euler({0.0f, start.yaw_degrees, 0.0f});
   GameObject& spare = build_car(engine, car_preset((chosen + 1) % car_preset_count), "SpareCar", nullptr,
                                 CarLook{{0.15f, 0.35f, 0.85f, 1.0f}, (chosen + 1) % car_preset_count});
-  spare.set_position({40.0f, 0.6f, -30.0f});
+  spare.set_position(start.position + glm::vec3(0.0f, 0.6f, 0.0f));
+  spare.set_euler({0.0f, start.yaw_degrees, 0.0f});
   spare.set_active(false);
   VehicleController& vehicle = car.need<VehicleController>();
   vehicle.engine_running = true;

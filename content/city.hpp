@@ -1,0 +1,45 @@
+#pragma once
+// The city of the mission scene: one street grid inside a ring road, about 600 x 600 m, closed by
+// walls and hills on three sides and the harbour's water on the south. Its roads are data the
+// traffic, guidance and route planner read; its places are where levels put their objects.
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "packages/roads/road_network.hpp"
+
+namespace rc {
+
+class Engine;
+
+// The city's roads; built once, shared by every scene that has the city.
+const RoadNetwork& city_roads();
+
+struct CityPlace {
+  glm::vec3 position{0.0f};
+  float yaw_degrees = 0.0f;  // about world up: 0 along +z, 90 along +x
+};
+
+// A named place: landmarks ("hospital", "fire_station", "bus_station", "bus_stop", "court",
+// "prison", "race_start", "race_finish", "harbour", "fuel_station", "depot", "depot_gate",
+// "crash_site", "hideout", "chase_escape", "fire_site") and the level starts "start_1" ...
+// "start_10". Road places lie on a lane, facing along it, with the landmark on the right; the
+// depot's two lie in its gateway and its yard. An unknown name throws std::invalid_argument
+// naming it and the known ones.
+CityPlace city_place(std::string_view name);
+std::vector<std::string_view> city_place_names();
+
+// The harbour's open water south of the quay: a box from the floor to the surface, for the
+// levels' water triggers.
+struct CityBox {
+  glm::vec3 centre{0.0f};
+  glm::vec3 size{0.0f};
+};
+CityBox city_water();
+
+// Every static object of the city, under one root object "City" (which also carries the road
+// map the autopilot and the fall-out recovery read).
+void build_city(Engine& engine);
+
+}  // namespace rc

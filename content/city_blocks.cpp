@@ -1,0 +1,162 @@
+// The city's blocks: a raised pavement with kerbs round each, and inside it towers downtown,
+// mid-rise streets round them, houses towards the edges, warehouses on the harbour side and a
+// few parks. Landmark blocks get their pavement here and their buildings from the landmarks.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "content/city_parts.hpp"
+#include "engine/engine.hpp"
+
+namespace rc::city {
+
+namespace {
+
+// One letter a block, north row first: T towers, M mid-rise, R houses, I warehouses, P park,
+// L a landmark's block.
+constexpr std::array<const char*, 6> block_rows = {
+    "RPRRRR",  // bz = 5
+    "LMLTLR",  // bz = 4: depot, court, hospital
+    "RLPTTL",  // bz = 3: fire station, hideout
+    "RMTTPR",  // bz = 2
+    "LRMMLR",  // bz = 1: bus station, fuel station
+    "IIIIIL",  // bz = 0: the harbour side; the prison
+};
+
+float hash01(int a, int b, int c) {
+  std::uint32_t h = static_cast<std::uint32_t>(a) * 73856093u ^ static_cast<std::uint32_t>(b) * 19349663u ^
+                    static_cast<std::uint32_t>(c) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffu) / 65535.0f;
+}
+
+const glm::vec4 facade_colours[] = {{0.82f, 0.78f, 0.70f, 1.0f}, {0.62f, 0.68f, 0.76f, 1.0f}, {0.75f, 0.62f, 0.52f, 1.0f},
+                                    {0.86f, 0.84f, 0.80f, 1.0f}, {0.55f, 0.60f, 0.58f, 1.0f}, {0.70f, 0.72f, 0.78f, 1.0f}};
+const glm::vec4 house_colours[] = {{0.90f, 0.86f, 0.72f, 1.0f}, {0.78f, 0.52f, 0.42f, 1.0f}, {0.70f, 0.78f, 0.82f, 1.0f},
+                                   {0.92f, 0.90f, 0.86f, 1.0f}, {0.80f, 0.70f, 0.50f, 1.0f}};
+
+void pavement(CityBuilder& b, GameObject& parent, const Block& k) {
+  const glm::vec3 c = k.centre();
+  const float w = k.x1 - k.x0, d = k.z1 - k.z0;
+  b.box(parent, "Pavement", c + glm::vec3(0, pavement_height * 0.5f, 0), {w, pavement_height, d}, b.palette().pavement);
+  const float kh = pavement_height + 0.04f, kw = 0.3f;
+  const float y = kh * 0.5f;
+  b.mesh(parent, "KerbN", MeshDesc{MeshKind::kerb, {w, kh, kw}}, {c.x, y, k.z1 - kw * 0.5f}, glm::vec3(1.0f), b.palette().kerb);
+  b.mesh(parent, "KerbS", MeshDesc{MeshKind::kerb, {w, kh, kw}}, {c.x, y, k.z0 + kw * 0.5f}, glm::vec3(1.0f), b.palette().kerb);
+  b.mesh(parent, "KerbE", MeshDesc{MeshKind::kerb, {kw, kh, d}}, {k.x1 - kw * 0.5f, y, c.z}, glm::vec3(1.0f), b.palette().kerb);
+  b.mesh(parent, "KerbW", MeshDesc{MeshKind::kerb, {kw, kh, d}}, {k.x0 + kw * 0.5f, y, c.z}, glm::vec3(1.0f), b.palette().kerb);
+}
+
+// A building with windows on a lot, its roof a shade darker and a little proud of the walls.
+void building(CityBuilder& b, GameObject& parent, const std::string& name, glm::vec3 base, glm::vec3 size, glm::vec4 colour,
+              float pane = 3.2f) {
+  const glm::vec2 tiling{std::max(1.0f, std::round((size.x + size.z) * 0.5f / (4.0f * pane))),
+                         std::max(1.0f, std::round(size.y / (4.0f * pane)))};
+  b.box(parent, name, base + glm::vec3(0, size.y * 0.5f, 0), size, b.tint(b.palette().glass, colour, tiling));
+  b.box(parent, name + "Roof", base + glm::vec3(0, size.y + 0.2f, 0), {size.x + 0.4f, 0.4f, size.z + 0.4f}, b.palette().roof, false);
+}
+
+void towers(CityBuilder& b, GameObject& parent, const Block& k, float lo, float hi, int lots) {
+  const float margin = pavement_width + 2.0f, gap = 8.0f;
+  const float w = (k.x1 - k.x0 - 2.0f * margin - gap * static_cast<float>(lots - 1)) / static_cast<float>(lots);
+  const float d = (k.z1 - k.z0 - 2.0f * margin - gap * static_cast<float>(lots - 1)) / static_cast<float>(lots);
+  for (int i = 0; i < lots; ++i)
+    for (int j = 0; j < lots; ++j) {
+      const float r = hash01(k.bx * 7 + i, k.bz * 7 + j, lots);
+      const float h = lo + (hi - lo) * r;
+      const float shrink = 0.8f + 0.2f * hash01(k.bx, k.bz, i * 5 + j);
+      const glm::vec3 base{k.x0 + margin + (w + gap) * static_cast<float>(i) + w * 0.5f, pavement_height,
+                           k.z0 + margin + (d + gap) * static_cast<float>(j) + d * 0.5f};
+      const glm::vec4 colour = facade_colours[static_cast<std::size_t>(r * 5.99f)];
+      building(b, parent, "Building" + std::to_string(i * lots + j), base, {w * shrink, h, d * shrink}, colour);
+    }
+}
+
+void houses(CityBuilder& b, GameObject& parent, const Block& k) {
+  // A ring of houses facing the four streets, gardens in the middle.
+  const float margin = pavement_width + 3.0f;
+  const int per_side = 4;
+  const float w = k.x1 - k.x0 - 2.0f * margin, d = k.z1 - k.z0 - 2.0f * margin;
+  int n = 0;
+  for (int side = 0; side < 4; ++side)
+    for (int i = 0; i < per_side; ++i) {
+      const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(per_side);
+      glm::vec3 base{0.0f, pavement_height, 0.0f};
+      const float depth = 11.0f, front = (side % 2 == 0 ? w : d) / per_side - 3.0f;
+      glm::vec3 size{front, 6.0f + 5.0f * hash01(k.bx, k.bz, n), depth};
+      switch (side) {
+        case 0: base.x = k.x0 + margin + w * t; base.z = k.z1 - margin - depth * 0.5f; break;
+        case 1: base.x = k.x0 + margin + w * t; base.z = k.z0 + margin + depth * 0.5f; break;
+        case 2: base.z = k.z0 + margin + d * t; base.x = k.x1 - margin - depth * 0.5f; std::swap(size.x, size.z); break;
+        default: base.z = k.z0 + margin + d * t; base.x = k.x0 + margin + depth * 0.5f; std::swap(size.x, size.z); break;
+      }
+      const glm::vec4 colour = house_colours[static_cast<std::size_t>(hash01(k.bz, k.bx, n) * 4.99f)];
+      building(b, parent, "House" + std::to_string(n), base, size, colour, 2.2f);
+      ++n;
+    }
+  const glm::vec3 c = k.centre();
+  b.box(parent, "Gardens", c + glm::vec3(0, pavement_height + 0.01f, 0), {w - 24.0f, 0.02f, d - 24.0f}, b.palette().grass, false);
+}
+
+void warehouses(CityBuilder& b, GameObject& parent, const Block& k) {
+  const float margin = pavement_width + 3.0f;
+  const float w = k.x1 - k.x0 - 2.0f * margin, d = (k.z1 - k.z0 - 2.0f * margin - 10.0f) * 0.5f;
+  for (int j = 0; j < 2; ++j) {
+    const float h = 9.0f + 4.0f * hash01(k.bx, j, 3);
+    const glm::vec3 base{k.centre().x, pavement_height, k.z0 + margin + d * 0.5f + (d + 10.0f) * static_cast<float>(j)};
+    const glm::vec4 colour = j == 0 ? glm::vec4(0.62f, 0.55f, 0.48f, 1.0f) : glm::vec4(0.50f, 0.56f, 0.62f, 1.0f);
+    b.box(parent, "Warehouse" + std::to_string(j), base + glm::vec3(0, h * 0.5f, 0), {w, h, d},
+          b.tint(b.palette().brick, colour, {w / 6.0f, h / 4.0f}));
+    b.box(parent, "Warehouse" + std::to_string(j) + "Roof", base + glm::vec3(0, h + 0.25f, 0), {w + 0.6f, 0.5f, d + 0.6f},
+          b.palette().metal, false);
+  }
+}
+
+void park(CityBuilder& b, GameObject& parent, const Block& k) {
+  const glm::vec3 c = k.centre();
+  const float w = k.x1 - k.x0 - 2.0f * pavement_width, d = k.z1 - k.z0 - 2.0f * pavement_width;
+  b.box(parent, "Lawn", c + glm::vec3(0, pavement_height + 0.02f, 0), {w, 0.04f, d}, b.tint(b.palette().grass, {0.38f, 0.6f, 0.3f, 1.0f}, {w / 6.0f, d / 6.0f}), false);
+  b.box(parent, "PathX", c + glm::vec3(0, pavement_height + 0.05f, 0), {w, 0.04f, 4.0f}, b.palette().sand, false);
+  b.box(parent, "PathZ", c + glm::vec3(0, pavement_height + 0.05f, 0), {4.0f, 0.04f, d}, b.palette().sand, false);
+  b.box(parent, "Pond", c + glm::vec3(0, pavement_height + 0.07f, 0), {14.0f, 0.04f, 14.0f}, b.palette().water, false, 45.0f);
+  int n = 0;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      if (i == 2 || j == 2) continue;  // the paths
+      const float jitter_x = (hash01(k.bx + i, k.bz, j) - 0.5f) * 8.0f, jitter_z = (hash01(k.bx, k.bz + j, i) - 0.5f) * 8.0f;
+      const glm::vec3 at{k.x0 + pavement_width + w * (static_cast<float>(i) + 0.5f) / 5.0f + jitter_x, pavement_height,
+                         k.z0 + pavement_width + d * (static_cast<float>(j) + 0.5f) / 5.0f + jitter_z};
+      const float s = 0.8f + 0.5f * hash01(i, j, k.bx + k.bz);
+      b.mesh(parent, "Trunk" + std::to_string(n), MeshDesc{MeshKind::cylinder, glm::vec3(1.0f)}, at + glm::vec3(0, 1.6f * s, 0),
+             glm::vec3(0.45f, 3.2f, 0.45f) * s, b.palette().bark);
+      b.mesh(parent, "Crown" + std::to_string(n), MeshDesc{MeshKind::sphere, glm::vec3(1.0f)}, at + glm::vec3(0, 4.6f * s, 0),
+             glm::vec3(4.2f, 3.8f, 4.2f) * s, b.palette().leaves);
+      b.solid_cylinder(at, 0.3f * s, 3.0f * s);
+      ++n;
+    }
+}
+
+}  // namespace
+
+void build_blocks(CityBuilder& b) {
+  GameObject& blocks = b.group("Blocks");
+  for (int bz = 0; bz < 6; ++bz)
+    for (int bx = 0; bx < 6; ++bx) {
+      const Block k = block(bx, bz);
+      GameObject& g = b.engine().create("Block" + std::to_string(bx) + std::to_string(bz), &blocks);
+      pavement(b, g, k);
+      switch (block_rows[static_cast<std::size_t>(5 - bz)][bx]) {
+        case 'T': towers(b, g, k, 32.0f, 78.0f, 2); break;
+        case 'M': towers(b, g, k, 12.0f, 26.0f, 3); break;
+        case 'R': houses(b, g, k); break;
+        case 'I': warehouses(b, g, k); break;
+        case 'P': park(b, g, k); break;
+        default: break;  // a landmark's block
+      }
+    }
+}
+
+}  // namespace rc::city

@@ -1,0 +1,121 @@
+// The mission city: its places lie on its lanes, its traffic loops cannot lock, its scenery sits
+// on the layer sensors skip while wheels still stand on it, and a car that falls out of the
+// world comes back on the nearest road.
+#include <chrono>
+#include <stdexcept>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "content/city.hpp"
+#include "content/city_parts.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/prefs.hpp"
+#include "packages/road_checks.hpp"
+#include "packages/roads/road_map.hpp"
+#include "packages/vehicle/car_builder.hpp"
+#include "packages/vehicle/car_tuning.hpp"
+
+namespace rc {
+namespace {
+
+struct CityFixture {
+  Log log;
+  Prefs prefs = Prefs::in_memory(log);
+  Engine engine{log, prefs};
+
+  CityFixture() {
+    log.set_quiet(true);
+    PhysicsWorld::of(engine);
+    engine.scenes().add("City", [](Engine& e) { build_city(e); });
+    engine.load_scene_now("City");
+    frames(2);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);
+  }
+  GameObject& car_at(const CityPlace& p, float lift = 0.6f) {
+    GameObject& car = build_car(engine, car_preset(0), "PlayerCar");
+    car.tag = "Player";
+    car.set_position(p.position + glm::vec3(0, lift, 0));
+    car.set_euler({0.0f, p.yaw_degrees, 0.0f});
+    return car;
+  }
+};
+
+TEST(City, PlacesLieOnLanesFacingAlongThem) {
+  const RoadNetwork& net = city_roads();
+  for (std::string_view name : city_place_names()) {
+    const CityPlace p = city_place(name);
+    EXPECT_LT(std::abs(p.position.x), 300.0f) << name;
+    EXPECT_LT(std::abs(p.position.z), 300.0f) << name;
+    if (name.rfind("depot", 0) == 0) continue;  // the gateway and the yard are off the road
+    const auto lane = net.nearest(p.position, glm::vec3(std::sin(glm::radians(p.yaw_degrees)), 0, std::cos(glm::radians(p.yaw_degrees))));
+    ASSERT_TRUE(lane);
+    EXPECT_LT(lane->distance, 0.01f) << name;
+    EXPECT_NEAR(lane->heading_degrees, p.yaw_degrees, 0.01f) << name;
+  }
+  for (int i = 1; i <= 10; ++i) EXPECT_NO_THROW(city_place("start_" + std::to_string(i)));
+  try {
+    city_place("townhall");
+    ADD_FAILURE() << "an unknown place must throw";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("'townhall'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("hospital"), std::string::npos) << "lists the known places";
+  }
+}
+
+TEST(City, EveryLaneIsOnOneTrafficLoopAndNoLoopsCross) {
+  const RoadNetwork& net = city_roads();
+  expect_deadlock_free_loops(net);
+  // 36 blocks and the ring's outer lanes.
+  EXPECT_EQ(net.traffic_loops().size(), 37u);
+  // Every place reaches every other.
+  const std::vector<std::string_view> names = city_place_names();
+  for (std::string_view a : names)
+    EXPECT_TRUE(net.route(city_place(a).position, city_place("hospital").position)) << a;
+}
+
+TEST(City, ScenerySitsOnTheLayerSensorsSkipButWheelsStandOnIt) {
+  CityFixture f;
+  PhysicsWorld& world = PhysicsWorld::of(f.engine);
+  // Towards a tower block from the street at sensor height: the default ray layers see no wall,
+  // a ray on every layer does.
+  const city::Block k = city::block(3, 3);
+  const glm::vec3 from{k.x0 - 3.0f, 1.0f, k.centre().z + 15.0f};  // clear of the alley down the middle
+  EXPECT_FALSE(world.raycast(from, {1, 0, 0}, 60.0f)) << "traffic sensors skip scenery";
+  const auto hit = world.raycast(from, {1, 0, 0}, 60.0f, all_layers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->layer, city::scenery_layer);
+
+  // A car left on the pavement settles on it, not through it to the grass.
+  GameObject& car = f.car_at({k.centre() + glm::vec3(k.x0 + 2.0f - k.centre().x, 0, 0), 0.0f}, 1.0f);
+  GameObject& other = f.car_at(city_place("start_1"), 1.0f);
+  f.frames(240);
+  const float ride_on_road = other.position().y;
+  EXPECT_NEAR(car.position().y - ride_on_road, city::pavement_height, 0.04f);
+}
+
+TEST(City, ACarThatFallsOutComesBackOnTheNearestRoad) {
+  CityFixture f;
+  GameObject& car = f.car_at(city_place("start_1"));
+  f.frames(30);
+  // Out over the harbour's floor and below it: gone from the world.
+  car.set_position({20.0f, -40.0f, -300.0f});
+  f.frames(3);
+  const RoadMap* map = f.engine.component<RoadMap>();
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->recovered, 1);
+  const auto lane = city_roads().nearest(car.position());
+  ASSERT_TRUE(lane);
+  EXPECT_LT(lane->distance, 0.5f);
+  EXPECT_NEAR(lane->position.z, -270.0f - city::ring_lane, 0.5f) << "the south ring's outer lane";
+  EXPECT_GT(car.position().y, 0.0f);
+  f.frames(60);
+  EXPECT_LT(glm::length(car.get<Rigidbody>()->velocity()), 1.0f) << "at rest on its wheels";
+}
+
+}  // namespace
+}  // namespace rc
