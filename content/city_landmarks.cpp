@@ -178,11 +178,13 @@ void gantry(CityBuilder& b, GameObject& g, const std::string& name, const CityPl
 
 void harbour(CityBuilder& b, GameObject& g) {
   const glm::vec4 colours[] = {{0.75f, 0.2f, 0.15f, 1.0f}, {0.15f, 0.35f, 0.7f, 1.0f}, {0.9f, 0.6f, 0.1f, 1.0f}, {0.2f, 0.55f, 0.35f, 1.0f}};
-  for (int i = 0; i < 10; ++i) {
-    const float x = -56.0f + 5.5f * static_cast<float>(i % 2) + (i / 2 % 2) * 0.0f;
-    const float z = quay_z - 10.0f - 12.5f * static_cast<float>(i / 2);
-    b.box(g, "Container" + std::to_string(i), at(x + 3.0f * static_cast<float>(i % 2), 1.3f + 2.6f * static_cast<float>(i % 3 == 0), z),
-          {2.4f, 2.6f, 12.0f}, b.tint(b.palette().metal, colours[i % 4]));
+  // Two rows of containers along the pier, every third one with another on top.
+  for (int i = 0; i < 8; ++i) {
+    const float x = i % 2 == 0 ? -48.0f : -42.0f;
+    const float z = quay_z - 12.0f - 14.0f * static_cast<float>(i / 2);
+    const auto paint = b.tint(b.palette().metal, colours[i % 4]);
+    b.box(g, "Container" + std::to_string(i), at(x, 1.3f, z), {2.4f, 2.6f, 12.0f}, paint);
+    if (i % 3 == 0) b.box(g, "ContainerTop" + std::to_string(i), at(x, 3.9f, z), {2.4f, 2.6f, 12.0f}, b.tint(b.palette().metal, colours[(i + 1) % 4]));
   }
   const auto yellow = b.tint(b.palette().metal, {0.92f, 0.72f, 0.12f, 1.0f});
   for (int c = 0; c < 2; ++c) {

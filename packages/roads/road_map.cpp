@@ -38,9 +38,8 @@ bool RoadMap::put_back(Rigidbody& body) {
   const std::optional<LanePoint> lane = network->nearest(body.object().position());
   if (!lane) return false;
   const float yaw = std::atan2(lane->direction.x, lane->direction.z);
+  // At rest: the teleport drops the velocity it fell with.
   body.teleport(lane->position + glm::vec3(0.0f, recover_height, 0.0f), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
-  body.set_velocity(glm::vec3(0.0f));
-  body.set_angular_velocity(glm::vec3(0.0f));
   ++recovered;
   log().info("put back on the road: " + body.object().name);
   return true;
