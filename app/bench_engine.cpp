@@ -149,7 +149,7 @@ int run_engine_bench(std::ostream& out) {
   {
     BenchEngine b;
     install_platform(*b.engine);
-    register_scenes(b.engine->scenes());
+    register_scenes(*b.engine);
     b.engine->load_scene_now("TestScene");
     const int frames = 3000;
     const auto a = std::chrono::steady_clock::now();

@@ -242,7 +242,7 @@ int run_render_bench(std::ostream& out) {
   Engine& engine = *b.engine;
   engine.log().set_quiet(true);
   install_platform(engine);
-  register_scenes(engine.scenes());
+  register_scenes(engine);
   engine.scenes().add("RenderCity", [](Engine& e) { build_render_city(e, 2000); });
   engine.set_headless(false);
 

@@ -70,7 +70,7 @@ int run_game(const Options& options) {
   log.set_echo_info(options.autoplay);
 
   install_platform(engine);
-  register_scenes(engine.scenes());
+  register_scenes(engine);
   engine.load_scene_now(engine.scenes().name_of(0));
 
   std::signal(SIGINT, on_stop_signal);

@@ -75,7 +75,12 @@ Component* find_instance(Engine& engine, const std::string& cls, int instance) {
   return found;
 }
 
-std::optional<std::string> read_member(Engine& engine, const MemberPath& path, std::string& error) {
+namespace {
+
+// A value read from a live instance's table, or a class-wide member from the session.
+std::optional<FieldValue> member_value(Engine& engine, const MemberPath& path, std::string& error) {
+  if (path.instance == 0)
+    if (auto shared = engine.session().read(path.cls, path.member)) return shared;
   Component* c = find_instance(engine, path.cls, path.instance);
   if (!c) {
     error = "no live " + path.cls;
@@ -91,7 +96,15 @@ std::optional<std::string> read_member(Engine& engine, const MemberPath& path, s
     error = path.cls + " has no field '" + path.member + "'";
     return std::nullopt;
   }
-  FieldValue value = field->get(*c);
+  return field->get(*c);
+}
+
+}  // namespace
+
+std::optional<std::string> read_member(Engine& engine, const MemberPath& path, std::string& error) {
+  std::optional<FieldValue> read = member_value(engine, path, error);
+  if (!read) return std::nullopt;
+  FieldValue& value = *read;
   if (path.element >= 0) {
     auto* list = std::get_if<FieldList>(&value.v);
     if (!list) {

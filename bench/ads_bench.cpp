@@ -34,11 +34,9 @@ struct World {
 
   explicit World(bool primary_fills = true) {
     log.set_quiet(true);
-    AdsManager::Instance.reset();
-    AdsManager::OpenAppPause = false;
     engine.scenes().add("Bench", [](Engine& e) {
       create_ads_manager(e);
-      RewardTargets::menu = Ref<Component>(&e.create("Menu").add<RewardSink>());
+      e.session().get<RewardTargets>().menu = Ref<Component>(&e.create("Menu").add<RewardSink>());
     });
     if (!primary_fills) {
       for (AdFormat f : {AdFormat::interstitial, AdFormat::rewarded}) nets.primary().behaviour(f).load = adnet::LoadOutcome::nofill;
@@ -46,7 +44,7 @@ struct World {
     for (AdFormat f : {AdFormat::interstitial, AdFormat::rewarded}) nets.second().behaviour(f).latency = 0.0;
     engine.load_scene_now("Bench");
     frames(40);
-    manager = &AdsManager::Instance.get();
+    manager = &ads_instance(engine);
     // A backlog the networks are still working on.
     auto& p = nets.primary();
     for (AdFormat f : {AdFormat::banner, AdFormat::interstitial, AdFormat::rewarded, AdFormat::appopen}) {
@@ -56,10 +54,8 @@ struct World {
       p.behaviour(f).latency = latency;
     }
   }
-  ~World() {
-    RewardTargets::menu.reset();
-    AdsManager::OpenAppPause = false;
-  }
+  AdsManagerShared& shared() { return engine.session().get<AdsManagerShared>(); }
+  int rewards() { return static_cast<RewardSink&>(engine.session().get<RewardTargets>().menu.get()).rewards; }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);
   }
@@ -69,7 +65,7 @@ struct World {
     manager->object().set_active(true);
     if (GameObject* panel = manager->AdBreakPanel.get_if()) engine.destroy_now(*panel);
     while (const adnet::FullScreenAd* top = nets.screen().top()) nets.screen().close(top->id);
-    AdsManager::OpenAppPause = false;
+    shared().OpenAppPause = false;
     frames(2);
   }
 };
@@ -202,15 +198,14 @@ void BM_RewardedClosedHandler(benchmark::State& s) {
     w.nets.screen().remove(w.nets.screen().top()->id);
   };
   prepare();
-  const int before = static_cast<RewardSink&>(RewardTargets::menu.get()).rewards;
+  const int before = w.rewards();
   run(s, w, [&] { w.manager->rewardedAd->on_closed(); },
       [&] {
         w.settle();
         prepare();
       },
       "load rewarded");
-  s.counters["rewarded"] = static_cast<double>(static_cast<RewardSink&>(RewardTargets::menu.get()).rewards - before) /
-                           static_cast<double>(s.iterations());
+  s.counters["rewarded"] = static_cast<double>(w.rewards() - before) / static_cast<double>(s.iterations());
 }
 
 void BM_SecondNetworkRewardedComplete(benchmark::State& s) {
@@ -242,7 +237,7 @@ void BM_ReturnShowsAppOpen(benchmark::State& s) {
 void BM_ReturnAfterOwnAd(benchmark::State& s) {
   World w;
   for (auto _ : s) {
-    AdsManager::OpenAppPause = true;
+    w.shared().OpenAppPause = true;
     w.manager->on_app_pause(false);
   }
 }

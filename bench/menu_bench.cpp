@@ -28,7 +28,7 @@ struct Game {
   rc::Prefs prefs;
   rc::Engine engine;
   Game() : prefs(make(dir.path, log)), engine(log, prefs) {
-    rc::register_scenes(engine.scenes());
+    rc::register_scenes(engine);
     prefs.set_int(rc::key::Privacy, 1);
     prefs.set_int(rc::key::Cash, 4200);
   }

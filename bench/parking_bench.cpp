@@ -26,7 +26,7 @@ struct ParkingRun {
   ParkingRun() {
     b.log->set_quiet(true);
     PhysicsWorld::of(e);
-    register_scenes(e.scenes());
+    register_scenes(e);
     b.prefs->set_int(key::Mode, mode_parking);
   }
   void start(int level, int car) {
@@ -56,7 +56,7 @@ void BM_ParkingLevelDrive(benchmark::State& state) {
     run.start(level, 2);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
-    Gamemanager::instance->SkipCameraAnim();
+    run.e.session().get<GamemanagerShared>().instance->SkipCameraAnim();
     GameObject* car = run.e.find_with_tag("Player");
     Autopilot& pilot = car->add<Autopilot>();
     pilot.passable_tags = {"Ground", "star", "lift"};

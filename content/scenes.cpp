@@ -1,10 +1,13 @@
 #include "content/scenes.hpp"
 
 #include "engine/engine.hpp"
+#include "game/core/class_wide_state.hpp"
 
 namespace rc {
 
-void register_scenes(SceneManager& scenes) {
+void register_scenes(Engine& engine) {
+  declare_class_wide_state(engine.session());
+  SceneManager& scenes = engine.scenes();
   scenes.add("Splash", build_splash_scene);
   scenes.add("MainMenu", build_main_menu_scene);
   scenes.add("SampleScene 1", build_mission_scene);

@@ -3,7 +3,6 @@
 namespace rc {
 
 class Engine;
-class SceneManager;
 
 void build_test_scene(Engine& engine);
 void build_splash_scene(Engine& engine);
@@ -11,7 +10,8 @@ void build_main_menu_scene(Engine& engine);
 void build_mission_scene(Engine& engine);
 void build_parking_scene(Engine& engine);
 
-// Registers every scene: the splash first, as the game starts there.
-void register_scenes(SceneManager& scenes);
+// Registers every scene (the splash first, as the game starts there) and declares the scripts'
+// class-wide state.
+void register_scenes(Engine& engine);
 
 }  // namespace rc

@@ -11,9 +11,6 @@ using adnet::AppOpenAd;
 using adnet::InterstitialAd;
 using adnet::RewardedAd;
 
-Ref<AdsManager> AdsManager::Instance;
-bool AdsManager::OpenAppPause = false;
-
 namespace {
 
 // How a loaded ad reads from a script: none, ready, showing or spent.
@@ -59,7 +56,6 @@ TypeInfo AdsManager::reflect() {
                       .op("ShowAdIfAvailable", &AdsManager::ShowAdIfAvailable)
                       .op("openappsettrue", &AdsManager::openappsettrue);
   auto self = [](Component& c) -> AdsManager& { return static_cast<AdsManager&>(c); };
-  info.fields.push_back({"OpenAppPause", [](Component&) { return field_value(AdsManager::OpenAppPause); }});
   info.fields.push_back({"smallbannerView", [self](Component& c) { return field_value(banner_state(self(c).smallbannerView)); }});
   info.fields.push_back({"largebannerView", [self](Component& c) { return field_value(banner_state(self(c).largebannerView)); }});
   info.fields.push_back({"interstitial", [self](Component& c) { return field_value(ad_state(self(c).interstitial)); }});
@@ -68,6 +64,10 @@ TypeInfo AdsManager::reflect() {
   info.fields.push_back({"IsAdAvailable", [self](Component& c) { return field_value(self(c).IsAdAvailable()); }});
   return info;
 }
+
+AdsManager& ads_instance(Engine& engine) { return engine.session().get<AdsManagerShared>().Instance.get(); }
+
+AdsManagerShared& AdsManager::shared() const { return engine().session().get<AdsManagerShared>(); }
 
 adnet::AdNetworks& AdsManager::networks() const {
   auto* nets = engine().system<adnet::AdNetworks>();
@@ -85,12 +85,12 @@ bool AdsManager::full_screen_in_progress() const {
 
 void AdsManager::on_create() {
   engine().app().sleep_timeout = -1;  // never dim or sleep while the game runs
-  if (AdsManager* live = Instance.get_if(); live && live != this) {
+  if (AdsManager* live = shared().Instance.get_if(); live && live != this) {
     duplicate_ = true;
     engine().destroy(object());
     return;
   }
-  Instance = Ref<AdsManager>(this);
+  shared().Instance = Ref<AdsManager>(this);
   engine().mark_survives(object());
 }
 
@@ -257,12 +257,12 @@ void AdsManager::ShowInterstitial() {
   if (full_screen_in_progress()) return;
   adnet::AdNetworks& nets = networks();
   if (interstitial && interstitial->can_show()) {
-    OpenAppPause = true;
+    shared().OpenAppPause = true;
     show_ad_break_panel();
     primary_show_pending_ = true;
     start_routine(AdShowDely(2));
   } else if (nets.second().is_initialized()) {
-    OpenAppPause = true;
+    shared().OpenAppPause = true;
     ShowSecondNetworkAd();
   } else {
     InitSecondNetwork();
@@ -296,7 +296,7 @@ Routine AdsManager::AdShowDely(int kind) {
 void AdsManager::ShowSecondNetworkAd() {
   adnet::SecondNetwork& second = networks().second();
   if (!second.is_initialized()) return;
-  OpenAppPause = true;
+  shared().OpenAppPause = true;
   second.show(_androidAdUnitIdInt, *this, life_of(*this));
 }
 
@@ -364,18 +364,18 @@ void AdsManager::ShowRewardBasedVideo(int val) {
   count = val;
   adnet::AdNetworks& nets = networks();
   if (rewardedAd && rewardedAd->can_show()) {
-    OpenAppPause = true;
+    shared().OpenAppPause = true;
     show_ad_break_panel();
     primary_show_pending_ = true;
     start_routine(AdShowDely(1));
   } else if (nets.second().is_initialized()) {
-    OpenAppPause = true;
+    shared().OpenAppPause = true;
     OnShowSecondNetworkRewarded();
   }
 }
 
 void AdsManager::OnShowSecondNetworkRewarded() {
-  OpenAppPause = true;
+  shared().OpenAppPause = true;
   networks().second().show(_androidAdUnitIdRewarded, *this, life_of(*this));
 }
 
@@ -384,11 +384,11 @@ void AdsManager::reward() {
   // missing reference with this hook's name, as it does for any script.
   engine().call_hook(*this, "reward", [this] {
     if (count == 2) {
-      Component& target = RewardTargets::parking.get();
+      Component& target = engine().session().get<RewardTargets>().parking.get();
       if (!engine().call_operation(target, "Skiped"))
         log().error("AdsManager.reward: " + std::string(target.kind()) + " has no operation 'Skiped'");
     } else if (count == 0) {
-      Component& target = RewardTargets::menu.get();
+      Component& target = engine().session().get<RewardTargets>().menu.get();
       if (!engine().call_operation(target, "RewardPanel"))
         log().error("AdsManager.reward: " + std::string(target.kind()) + " has no operation 'RewardPanel'");
     }
@@ -487,7 +487,7 @@ void AdsManager::ShowAdIfAvailable() {
   if (IsAdAvailable()) adOpen->show();
 }
 
-void AdsManager::openappsettrue(bool bl) { OpenAppPause = bl; }
+void AdsManager::openappsettrue(bool bl) { shared().OpenAppPause = bl; }
 
 void AdsManager::on_app_pause(bool paused) {
   if (duplicate_ || paused) return;
@@ -495,8 +495,8 @@ void AdsManager::on_app_pause(bool paused) {
   // back only when it closes, and that return is the one the flag is kept for.
   auto* nets = engine().system<adnet::AdNetworks>();
   if (nets && !nets->screen().empty()) return;
-  if (OpenAppPause) {
-    OpenAppPause = false;
+  if (shared().OpenAppPause) {
+    shared().OpenAppPause = false;
     return;
   }
   ShowAdIfAvailable();

@@ -1,5 +1,5 @@
 #pragma once
-// The game's one ad manager. Menu and level code reach it only through the static `Instance`
+// The game's one ad manager. Menu and level code reach it only through the class-wide `Instance`
 // and never talk to an ad network. Every operation returns at once: loads and shows complete
 // later, through callbacks that arrive on the main thread. The object survives scene loads, so
 // loaded ads, banners and flags carry over between scenes.
@@ -10,10 +10,13 @@
 #include "adnet/second_listeners.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
+#include "engine/session.hpp"
 
 namespace rc {
 
+class Engine;
 class GameObject;
+struct AdsManagerShared;
 
 namespace adnet {
 class AdNetworks;
@@ -29,12 +32,6 @@ class AdsManager : public Script<AdsManager>,
                    public adnet::LoadListener,
                    public adnet::ShowListener {
  public:
-  // The one live manager; unset until the first manager object is created. A static weak
-  // reference: it outlives scenes and engines safely and reads as missing once its object is gone.
-  static Ref<AdsManager> Instance;
-  // True: the next return to the foreground shows no app-open ad (and clears the flag).
-  static bool OpenAppPause;
-
   // Ad unit identifiers, set on the manager's object (replaced in test mode).
   std::string AppOpen;
   std::string bannerID;
@@ -121,6 +118,7 @@ class AdsManager : public Script<AdsManager>,
   void show_ad_break_panel();
   void primary_show_ended();
 
+  AdsManagerShared& shared() const;
   bool duplicate_ = false;
   bool started_ = false;
   // Between a primary full-screen request and its ad's close or failure.
@@ -128,5 +126,20 @@ class AdsManager : public Script<AdsManager>,
   // Set by the rewarded ad's reward notification; the close grants the reward only then.
   bool reward_earned_ = false;
 };
+
+struct AdsManagerShared {
+  static constexpr std::string_view class_name = "AdsManager";
+  // The one live manager; unset until the first manager object is created. A weak reference:
+  // it reads as missing once its object is gone.
+  Ref<AdsManager> Instance;
+  // True: the next return to the foreground shows no app-open ad (and clears the flag).
+  bool OpenAppPause = false;
+  static void reflect(SharedTable<AdsManagerShared>& t) {
+    t.member("Instance", &AdsManagerShared::Instance).member("OpenAppPause", &AdsManagerShared::OpenAppPause);
+  }
+};
+
+// The live manager of this run; throws MissingReference (skipped by guards) when there is none.
+AdsManager& ads_instance(Engine& engine);
 
 }  // namespace rc

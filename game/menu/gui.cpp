@@ -10,14 +10,7 @@
 
 namespace rc {
 
-Ref<gui> gui::instance;
-int gui::adsshow = 0;
-
 namespace {
-
-// Every ad request goes through the manager's static instance; none yet is a missing
-// reference, which the guard of the calling operation skips.
-AdsManager& ads() { return AdsManager::Instance.get(); }
 
 // The first n buttons of a list are playable. The count is read again at every step and the
 // loop stops at the list's last button, so a count above the list unlocks the whole list.
@@ -119,18 +112,18 @@ TypeInfo gui::reflect() {
       .op("qualitysettingmedium", &gui::qualitysettingmedium)
       .op("qualitysettinghigh", &gui::qualitysettinghigh)
       .build();
-  // The statics read like fields from outside.
-  info.fields.push_back({"instance", [](Component&) { return field_value(gui::instance); }});
-  info.fields.push_back({"adsshow", [](Component&) { return field_value(gui::adsshow); }});
   return info;
 }
+
+guiShared& gui::shared() const { return engine().session().get<guiShared>(); }
+bool gui::is_instance() const { return shared().instance.get_if() == this; }
 
 // ---- creation, start, frame ----
 
 void gui::on_create() {
-  if (!instance.valid()) {
-    instance = this;
-    RewardTargets::menu = this;
+  if (!shared().instance.valid()) {
+    shared().instance = this;
+    engine().session().get<RewardTargets>().menu = this;
   } else {
     engine().destroy(object());
   }
@@ -145,7 +138,7 @@ void gui::on_start() {
   unlocklevel();
   guarded([&] { show_saved_car(); });
   guarded([&] { set_quality_toggles(); });
-  guarded([&] { ads().ShowSmallBanner(); });
+  guarded([&] { ads_instance(engine()).ShowSmallBanner(); });
 }
 
 void gui::update() {
@@ -158,7 +151,7 @@ void gui::update() {
 }
 
 void gui::on_destroy() {
-  if (RewardTargets::menu.get_if() == this) RewardTargets::menu.reset();
+  if (Ref<Component>& target = engine().session().get<RewardTargets>().menu; target.get_if() == this) target.reset();
 }
 
 void gui::unlocklevel() {
@@ -207,8 +200,8 @@ void gui::SelectLevel(int chosen) {
     engine().prefs().set_int(key::Level, chosen);
     level_Panel->set_active(false);
     Loading_Bar->set_active(true);
-    ads().HideSmallBanner();
-    ads().ShowInterstitial();
+    ads_instance(engine()).HideSmallBanner();
+    ads_instance(engine()).ShowInterstitial();
   });
 }
 
@@ -221,27 +214,27 @@ void gui::SelectParkingLevel(int chosen) {
     engine().prefs().set_int(key::Parking, chosen);
     Parking_panel->set_active(false);
     Loading_Bar->set_active(true);
-    ads().HideSmallBanner();
-    ads().ShowInterstitial();
+    ads_instance(engine()).HideSmallBanner();
+    ads_instance(engine()).ShowInterstitial();
   });
 }
 
 void gui::showAD() {
   guarded([&] {
-    ads().ShowLargeBanner();
-    ads().HideSmallBanner();
+    ads_instance(engine()).ShowLargeBanner();
+    ads_instance(engine()).HideSmallBanner();
   });
 }
 
 void gui::HideAD() {
   guarded([&] {
-    ads().HideLargeBanner();
-    ads().ShowSmallBanner();
+    ads_instance(engine()).HideLargeBanner();
+    ads_instance(engine()).ShowSmallBanner();
   });
 }
 
 void gui::showRewardedVideo() {
-  guarded([&] { ads().ShowRewardBasedVideo(0); });
+  guarded([&] { ads_instance(engine()).ShowRewardBasedVideo(0); });
 }
 
 void gui::openurl(std::string url) {
@@ -267,9 +260,9 @@ void gui::OnGarrage() {
     Garrage_Panel->set_active(true);
     MainMenu_Panel->set_active(false);
     set_orbit(true);
-    if (adsshow == 0) {
-      ads().ShowInterstitial();
-      adsshow = 1;
+    if (shared().adsshow == 0) {
+      ads_instance(engine()).ShowInterstitial();
+      shared().adsshow = 1;
     }
   });
 }

@@ -10,6 +10,7 @@
 
 #include "engine/component.hpp"
 #include "engine/render.hpp"
+#include "engine/session.hpp"
 #include "engine/ui.hpp"
 #include "game/core/saved_keys.hpp"
 
@@ -30,12 +31,10 @@ inline FieldValue field_value(const std::shared_ptr<Material>& m) {
   return {std::string(buf)};
 }
 
+struct guiShared;
+
 class gui : public Script<gui> {
  public:
-  // Live across scene loads. A controller whose scene has gone reads as none.
-  static Ref<gui> instance;
-  static int adsshow;
-
   // Menu panels and level lists.
   Ref<GameObject> MainMenu_Panel;
   Ref<GameObject> Garrage_Panel;
@@ -137,7 +136,8 @@ class gui : public Script<gui> {
   static constexpr int reward_cash = 200;
 
  private:
-  bool is_instance() const { return instance.get_if() == this; }
+  guiShared& shared() const;
+  bool is_instance() const;
   void show_saved_car();
   void show_car(int index);
   void set_quality_toggles();
@@ -148,6 +148,16 @@ class gui : public Script<gui> {
   bool owns(int car, Paint paint) const;
   Ref<GameObject>& paint_lock(int car, Paint paint);
   void set_quality(int choice);
+};
+
+struct guiShared {
+  static constexpr std::string_view class_name = "gui";
+  // Live across scene loads. A controller whose scene has gone reads as none.
+  Ref<gui> instance;
+  int adsshow = 0;
+  static void reflect(SharedTable<guiShared>& t) {
+    t.member("instance", &guiShared::instance).member("adsshow", &guiShared::adsshow);
+  }
 };
 
 }  // namespace rc

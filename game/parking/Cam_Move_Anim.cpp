@@ -8,9 +8,6 @@
 
 namespace rc {
 
-bool Cam_Move_Anim::is_move = false;
-Ref<Cam_Move_Anim> Cam_Move_Anim::instance;
-
 TypeInfo Cam_Move_Anim::reflect() {
   TypeInfo info = TypeBuilder<Cam_Move_Anim>("Cam_Move_Anim")
                       .field("targets", &Cam_Move_Anim::targets)
@@ -18,17 +15,17 @@ TypeInfo Cam_Move_Anim::reflect() {
                       .field("index", &Cam_Move_Anim::index)
                       .op("stopCam", &Cam_Move_Anim::stopCam)
                       .build();
-  info.fields.push_back({"is_move", [](Component&) { return field_value(Cam_Move_Anim::is_move); }});
-  info.fields.push_back({"instance", [](Component&) { return field_value(Cam_Move_Anim::instance); }});
   return info;
 }
 
-void Cam_Move_Anim::on_create() { instance = this; }
+Cam_Move_AnimShared& Cam_Move_Anim::shared() const { return engine().session().get<Cam_Move_AnimShared>(); }
 
-void Cam_Move_Anim::on_start() { is_move = true; }
+void Cam_Move_Anim::on_create() { shared().instance = this; }
+
+void Cam_Move_Anim::on_start() { shared().is_move = true; }
 
 void Cam_Move_Anim::update() {
-  if (!is_move || targets.empty()) return;
+  if (!shared().is_move || targets.empty()) return;
   const glm::vec3 goal = at(targets, index)->position();
   const glm::vec3 pos = object().position();
   const glm::vec3 to_goal = goal - pos;
@@ -37,7 +34,7 @@ void Cam_Move_Anim::update() {
   object().set_position(dist <= step ? goal : pos + to_goal * (step / dist));
   if (glm::length(goal - object().position()) < arrive_distance) {
     if (index == static_cast<int>(targets.size()) - 1) {
-      is_move = false;
+      shared().is_move = false;
       stopCam();
     } else {
       ++index;
@@ -48,9 +45,10 @@ void Cam_Move_Anim::update() {
 void Cam_Move_Anim::stopCam() {
   object().set_active(false);
   object().need<Camera>().set_enabled(false);
-  Gamemanager::instance->panelGamePlay->set_active(true);
-  Gamemanager::instance->SkipPanel->set_active(false);
-  is_move = false;
+  Gamemanager& manager = engine().session().get<GamemanagerShared>().instance.get();
+  manager.panelGamePlay->set_active(true);
+  manager.SkipPanel->set_active(false);
+  shared().is_move = false;
 }
 
 }  // namespace rc

@@ -12,28 +12,14 @@
 
 namespace rc {
 
-Ref<Gamemanager> Gamemanager::instance;
-int Gamemanager::skip = 0;
-
 namespace {
 
-// Every ad request goes through the manager's static instance; none yet is a missing
-// reference, which the guard of the calling operation skips.
-AdsManager& ads() { return AdsManager::Instance.get(); }
-
-// The engine-start sequence hides the start button of the level being played. Installed once;
-// a hook someone installed before keeps serving the other mode.
-void install_engine_start_hook() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  auto before = VehicleController::engine_start_hook;
-  VehicleController::engine_start_hook = [before](VehicleController& car) {
-    if (car.engine().prefs().get_int(key::Mode) == mode_parking) {
-      guarded([] { Gamemanager::instance->StartButton->set_active(false); });
-    } else if (before) {
-      before(car);
-    }
+// The engine-start sequence of a level's car hides the start button of the level being played.
+void hide_start_button_on_engine_start(VehicleController& vehicle) {
+  vehicle.on_engine_start = [](VehicleController& car) {
+    Engine& e = car.engine();
+    if (e.prefs().get_int(key::Mode) != mode_parking) return;
+    guarded([&] { e.session().get<GamemanagerShared>().instance->StartButton->set_active(false); });
   };
 }
 
@@ -92,22 +78,21 @@ TypeInfo Gamemanager::reflect() {
                       .op("horn2", &Gamemanager::horn2)
                       .op("SkipCameraAnim", &Gamemanager::SkipCameraAnim)
                       .build();
-  // The statics read like fields from outside.
-  info.fields.push_back({"instance", [](Component&) { return field_value(Gamemanager::instance); }});
-  info.fields.push_back({"skip", [](Component&) { return field_value(Gamemanager::skip); }});
   return info;
 }
+
+GamemanagerShared& Gamemanager::shared() const { return engine().session().get<GamemanagerShared>(); }
+bool Gamemanager::is_instance() const { return shared().instance.get_if() == this; }
 
 // ---- creation, scene start, frame ----
 
 void Gamemanager::on_create() {
-  if (instance.valid()) {
+  if (shared().instance.valid()) {
     engine().destroy(object());
     return;
   }
-  instance = this;
-  RewardTargets::parking = this;
-  install_engine_start_hook();
+  shared().instance = this;
+  engine().session().get<RewardTargets>().parking = this;
 }
 
 void Gamemanager::on_start() {
@@ -127,6 +112,8 @@ void Gamemanager::on_start() {
     }
     leverNum->text = std::to_string(level);
     at(levelGameobj, level - 1)->set_active(true);
+    for (Ref<GameObject>& car : player)
+      if (auto* vehicle = car.get_if() ? car->get<VehicleController>() : nullptr) hide_start_button_on_engine_start(*vehicle);
     at(player, prefs.get_int(key::Cars))->set_active(true);
     const float sound = level_volume(prefs, key::CurVol);
     if (sound != 0.0f) {
@@ -153,7 +140,7 @@ void Gamemanager::update() {
 }
 
 void Gamemanager::on_destroy() {
-  if (RewardTargets::parking.get_if() == this) RewardTargets::parking.reset();
+  if (Ref<Component>& target = engine().session().get<RewardTargets>().parking; target.get_if() == this) target.reset();
 }
 
 // ---- the run ----
@@ -181,8 +168,8 @@ void Gamemanager::GameCompleat() {
     // of range, and then there is no next level to offer from the last one either.
     if (level == parking_level_count) nextbtn50->set_active(false);
     if (!showads) {
-      ads().ShowInterstitial();
-      ads().ShowLargeBanner();
+      ads_instance(engine()).ShowInterstitial();
+      ads_instance(engine()).ShowLargeBanner();
       showads = true;
     }
   });
@@ -193,10 +180,11 @@ void Gamemanager::Gamefail() {
     panelGamefail->set_active(true);
     panelGamePlay->set_active(false);
     music->stop();
+    int& skip = shared().skip;
     ++skip;
     if (skip % 3 == 0) skipbtn->set_active(true);
-    ads().ShowInterstitial();
-    ads().ShowLargeBanner();
+    ads_instance(engine()).ShowInterstitial();
+    ads_instance(engine()).ShowLargeBanner();
   });
 }
 
@@ -210,7 +198,7 @@ void Gamemanager::Skiped() {
       // a level number no table row holds.
       engine().audio().set_master_volume(level_volume(prefs, key::musicVol));
       engine().scenes().load("MainMenu");
-      ads().HideLargeBanner();
+      ads_instance(engine()).HideLargeBanner();
       return;
     }
     prefs.set_int(key::Parking, level + 1);
@@ -227,7 +215,7 @@ void Gamemanager::ClickPause() {
     engine().time().set_scale(0.0f);
     music->stop();
     if (engine().audio().master_volume() != 0.0f) engine().audio().set_master_volume(0.0f);
-    ads().ShowLargeBanner();
+    ads_instance(engine()).ShowLargeBanner();
   });
 }
 
@@ -238,7 +226,7 @@ void Gamemanager::clickResume() {
     panelGamePlay->set_active(true);
     music->play();
     engine().audio().set_master_volume(level_volume(engine().prefs(), key::musicVol));
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -250,7 +238,7 @@ void Gamemanager::clickRestare() {
     // The reloaded scene's set-up restores it.
     if (engine().audio().master_volume() != 0.0f) engine().audio().set_master_volume(0.0f);
     engine().scenes().load(engine().scenes().active_name());
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -258,7 +246,7 @@ void Gamemanager::clickReset() {
   guarded([&] {
     engine().time().set_scale(1.0f);
     engine().scenes().load(engine().scenes().active_index());
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -267,7 +255,7 @@ void Gamemanager::clickHome() {
     engine().time().set_scale(1.0f);
     engine().audio().set_master_volume(level_volume(engine().prefs(), key::musicVol));
     engine().scenes().load("MainMenu");
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -276,18 +264,18 @@ void Gamemanager::clickNext() {
     engine().time().set_scale(1.0f);
     engine().prefs().set_int(key::Parking, level + 1);
     engine().scenes().load(engine().scenes().active_index());
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
 void Gamemanager::skipLevel() {
-  guarded([&] { ads().ShowRewardBasedVideo(2); });
+  guarded([&] { ads_instance(engine()).ShowRewardBasedVideo(2); });
 }
 
 void Gamemanager::showAD() {
   guarded([&] {
-    ads().ShowInterstitial();
-    ads().HideLargeBanner();
+    ads_instance(engine()).ShowInterstitial();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -302,7 +290,7 @@ void Gamemanager::horn2() {
 }
 
 void Gamemanager::SkipCameraAnim() {
-  guarded([&] { Cam_Move_Anim::instance->stopCam(); });
+  guarded([&] { engine().session().get<Cam_Move_AnimShared>().instance->stopCam(); });
 }
 
 }  // namespace rc

@@ -8,6 +8,7 @@
 #include "engine/audio.hpp"
 #include "engine/component.hpp"
 #include "engine/object.hpp"
+#include "engine/session.hpp"
 #include "engine/ui.hpp"
 
 namespace rc {
@@ -16,13 +17,10 @@ class Prefs;
 
 inline FieldValue field_value(const AudioClip& clip) { return {clip.name}; }
 
+struct GamemanagerShared;
+
 class Gamemanager : public Script<Gamemanager> {
  public:
-  // Live across scene loads; a manager whose scene has gone reads as none.
-  static Ref<Gamemanager> instance;
-  // Failures since the app started, over every level and retry; never reset.
-  static int skip;
-
   // Set in the scene.
   Ref<GameObject> panelGameCompleat;
   Ref<GameObject> panelGamePaus;
@@ -85,7 +83,19 @@ class Gamemanager : public Script<Gamemanager> {
   static constexpr float crash_height = 5.0f;
 
  private:
-  bool is_instance() const { return instance.get_if() == this; }
+  GamemanagerShared& shared() const;
+  bool is_instance() const;
+};
+
+struct GamemanagerShared {
+  static constexpr std::string_view class_name = "Gamemanager";
+  // Live across scene loads; a manager whose scene has gone reads as none.
+  Ref<Gamemanager> instance;
+  // Failures since the app started, over every level and retry; never reset.
+  int skip = 0;
+  static void reflect(SharedTable<GamemanagerShared>& t) {
+    t.member("instance", &GamemanagerShared::instance).member("skip", &GamemanagerShared::skip);
+  }
 };
 
 // The unlock step of completion and skip: levels 1..level+1 become playable, never beyond the

@@ -10,8 +10,6 @@
 
 namespace rc {
 
-std::function<void(VehicleController&)> VehicleController::engine_start_hook;
-
 namespace {
 constexpr float gravity = 9.81f;
 // Below this speed (m/s) the pedals change meaning: brake becomes reverse and the car is held.
@@ -269,7 +267,6 @@ void VehicleController::update() {
 void VehicleController::StartEngine() {
   if (engine_running || starting_) return;
   starting_ = true;
-  if (engine_start_hook) engine_start_hook(*this);
   if (on_engine_start) on_engine_start(*this);
   if (!starting_) return;  // a hook switched the car off
   start_routine(start_sequence());

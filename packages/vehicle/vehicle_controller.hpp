@@ -51,9 +51,8 @@ class VehicleController : public Script<VehicleController> {
   bool reversing = false;
   float steer_angle = 0.0f;     // degrees at the front wheels, right positive
 
-  // Called when the engine-start sequence begins, for the whole game (the level managers hide
-  // their start buttons here) and for this car.
-  static std::function<void(VehicleController&)> engine_start_hook;
+  // Called when the engine-start sequence begins (the level managers hide their start buttons
+  // here; they set it on the cars of their level).
   std::function<void(VehicleController&)> on_engine_start;
   std::function<void(VehicleController&)> on_engine_running;
   // A car on its roof or side for upside_down_seconds while nearly still. Without a hook the

@@ -22,7 +22,7 @@ struct RunFixture {
 
   RunFixture() {
     log.set_quiet(true);
-    register_scenes(engine.scenes());
+    register_scenes(engine);
     engine.load_scene_now("TestScene");
   }
   // Runs the script to its end; the failure text, or empty on success.

@@ -54,7 +54,7 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    register_scenes(engine.scenes());
+    register_scenes(engine);
     shots_dir = std::filesystem::temp_directory_path() / ("rc-f12-" + std::to_string(::getpid()));
     std::filesystem::remove_all(shots_dir);
     std::filesystem::create_directories(shots_dir);

@@ -27,24 +27,25 @@ TEST_F(AppOpenTest, NothingAtAColdStartThenShownOnAReturnFromElsewhere) {
   EXPECT_TRUE(manager().IsAdAvailable());
 }
 
-TEST_F(AppOpenTest, AnAdIsFreshForJustUnderFourHours) {
-  struct Case {
-    double hours;
-    bool shown;
-  };
-  const Case cases[] = {{0.0, true}, {3.0 + 59.0 / 60.0, true}, {4.0, false}, {30.0, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.hours);
-    reset_statics();
-    start_ready();
-    engine.clock().advance_seconds(c.hours * 3600.0);
-    leave_and_return();
-    EXPECT_EQ(top_label(), c.shown ? "primary.appopen" : "none");
-    while (!nets.screen().empty()) close_ad();
-    // The next case starts a new run, with a new manager.
-    engine.destroy_now(manager().object());
-  }
+struct FreshCase {
+  double hours;
+  bool shown;
+};
+
+// Each case is a new run of the app, with a new manager.
+struct AppOpenFreshness : AppOpenTest, ::testing::WithParamInterface<FreshCase> {};
+
+TEST_P(AppOpenFreshness, AnAdIsFreshForJustUnderFourHours) {
+  const FreshCase c = GetParam();
+  start_ready();
+  engine.clock().advance_seconds(c.hours * 3600.0);
+  leave_and_return();
+  EXPECT_EQ(top_label(), c.shown ? "primary.appopen" : "none");
 }
+
+INSTANTIATE_TEST_SUITE_P(AppOpen, AppOpenFreshness,
+                         ::testing::Values(FreshCase{0.0, true}, FreshCase{3.0 + 59.0 / 60.0, true}, FreshCase{4.0, false},
+                                           FreshCase{30.0, false}));
 
 TEST_F(AppOpenTest, TheGamesOwnFullScreenAdsShowNoAppOpenAdOnTheirReturn) {
   start_ready();
@@ -52,13 +53,13 @@ TEST_F(AppOpenTest, TheGamesOwnFullScreenAdsShowNoAppOpenAdOnTheirReturn) {
   seconds(1.1);
   close_ad();
   EXPECT_EQ(top_label(), "none");
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   seconds(0.5);
   manager().ShowRewardBasedVideo(0);
   seconds(1.1);
   watch_and_close_ad();
   EXPECT_EQ(top_label(), "none");
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   leave_and_return();  // a return from anywhere else does show one
   EXPECT_EQ(top_label(), "primary.appopen");
 }
@@ -68,7 +69,7 @@ TEST_F(AppOpenTest, TheFlagSkipsOneReturn) {
   manager().openappsettrue(true);
   leave_and_return();
   EXPECT_EQ(top_label(), "none");
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   leave_and_return();
   EXPECT_EQ(top_label(), "primary.appopen");
 }

@@ -31,7 +31,7 @@ struct RewardLog {
   }
   static void note(Engine& engine) {
     rewarded_requests_at_reward = engine.system<adnet::AdNetworks>()->primary().load_requests(adnet::AdFormat::rewarded);
-    AdsManager* m = AdsManager::Instance.get_if();
+    AdsManager* m = engine.session().get<AdsManagerShared>().Instance.get_if();
     panel_up_at_reward = m && m->AdBreakPanel.valid() && m->AdBreakPanel->active_self();
   }
 };
@@ -40,7 +40,7 @@ struct RewardLog {
 class MenuStandIn : public Script<MenuStandIn> {
  public:
   static TypeInfo reflect() { return TypeBuilder<MenuStandIn>("MenuStandIn").op("RewardPanel", &MenuStandIn::RewardPanel); }
-  void on_create() override { RewardTargets::menu = Ref<Component>(this); }
+  void on_create() override { engine().session().get<RewardTargets>().menu = Ref<Component>(this); }
   void RewardPanel() {
     RewardLog::note(engine());
     ++RewardLog::menu;
@@ -52,7 +52,7 @@ class MenuStandIn : public Script<MenuStandIn> {
 class ParkingStandIn : public Script<ParkingStandIn> {
  public:
   static TypeInfo reflect() { return TypeBuilder<ParkingStandIn>("ParkingStandIn").op("Skiped", &ParkingStandIn::Skiped); }
-  void on_create() override { RewardTargets::parking = Ref<Component>(this); }
+  void on_create() override { engine().session().get<RewardTargets>().parking = Ref<Component>(this); }
   void Skiped() {
     RewardLog::note(engine());
     ++RewardLog::skips;
@@ -72,7 +72,7 @@ struct AdsFixture : ::testing::Test {
 
   AdsFixture() {
     log.set_quiet(true);
-    reset_statics();
+    RewardLog::reset();
     // Every scene holds the manager's content, as a scene that may run first must.
     engine.scenes().add("Menu", [](Engine& e) {
       create_ads_manager(e);
@@ -84,13 +84,11 @@ struct AdsFixture : ::testing::Test {
     });
     engine.scenes().add("Plain", [](Engine& e) { e.create("Nothing"); });
   }
-  ~AdsFixture() override { reset_statics(); }
-  static void reset_statics() {
-    AdsManager::Instance.reset();
-    AdsManager::OpenAppPause = false;
-    RewardTargets::menu.reset();
-    RewardTargets::parking.reset();
-    RewardLog::reset();
+  ~AdsFixture() override { RewardLog::reset(); }
+  // The class-wide state of this run.
+  template <class Block>
+  Block& shared() {
+    return engine.session().get<Block>();
   }
 
   void frames(int n) {
@@ -111,9 +109,9 @@ struct AdsFixture : ::testing::Test {
     start(scene);
     seconds(0.5);
   }
-  AdsManager& manager() { return AdsManager::Instance.get(); }
+  AdsManager& manager() { return shared<AdsManagerShared>().Instance.get(); }
   bool panel_up() {
-    AdsManager* m = AdsManager::Instance.get_if();
+    AdsManager* m = shared<AdsManagerShared>().Instance.get_if();
     return m && m->AdBreakPanel.valid() && m->AdBreakPanel->active_in_hierarchy();
   }
   int panels_in_scene() {

@@ -41,7 +41,7 @@ TEST_F(AdsFixture, APrimaryInterstitialIsAnnouncedAndShownOneSecondLater) {
   start_ready();
   AdsManager& m = manager();
   m.ShowInterstitial();
-  EXPECT_TRUE(AdsManager::OpenAppPause);
+  EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   EXPECT_TRUE(panel_up());
   EXPECT_EQ(m.AdBreakPanel->parent(), nullptr);  // at the top level of the scene
   EXPECT_FALSE(m.AdBreakPanel->survives_scene_load());
@@ -55,7 +55,7 @@ TEST_F(AdsFixture, APrimaryInterstitialIsAnnouncedAndShownOneSecondLater) {
   close_ad();
   // Back in the foreground: the flag is used up, no app-open ad, a new interstitial on its way.
   EXPECT_TRUE(engine.focused());
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   EXPECT_EQ(top_label(), "none");
   EXPECT_FALSE(panel_up());
   EXPECT_EQ(requests(AdFormat::interstitial), 2);
@@ -101,12 +101,12 @@ TEST_F(AdsFixture, AfterAFailedLoadTheSecondNetworkShowsAtOnceAndThePrimaryIsAsk
   m.ShowInterstitial();
   EXPECT_EQ(top_label(), "second.interstitial");
   EXPECT_FALSE(panel_up());
-  EXPECT_TRUE(AdsManager::OpenAppPause);
+  EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   EXPECT_EQ(requests(AdFormat::interstitial), 2);  // in the same call
   close_ad();
   EXPECT_TRUE(logged("Second network interstitial completed"));
   EXPECT_EQ(second.load_requests("Interstitial_Android"), 2);
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   seconds(0.5);
   EXPECT_FALSE(m.showInterFailed);
   m.ShowInterstitial();
@@ -121,7 +121,7 @@ TEST_F(AdsFixture, WhileThePrimaryStillLoadsAndTheSecondIsNotUpNothingIsShown) {
   manager().ShowInterstitial();
   EXPECT_EQ(top_label(), "none");
   EXPECT_FALSE(panel_up());
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   EXPECT_EQ(second.initialize_calls(), 2);
   EXPECT_EQ(requests(AdFormat::interstitial), 1);  // the load in progress is left alone
 }
@@ -136,10 +136,10 @@ TEST_F(AdsFixture, APrimaryShowFailureTakesThePanelDownAndAsksForANewAd) {
   EXPECT_TRUE(engine.focused());
   EXPECT_EQ(requests(AdFormat::interstitial), 2);
   // The flag stays set: the next return from the background shows no app-open ad.
-  EXPECT_TRUE(AdsManager::OpenAppPause);
+  EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   engine.set_focus(false);
   engine.set_focus(true);
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   EXPECT_EQ(top_label(), "none");
 }
 

@@ -11,7 +11,7 @@ TEST_F(AdsFixture, AWatchedMenuRewardPaysExactly200Once) {
   AdsManager& m = manager();
   m.ShowRewardBasedVideo(0);
   EXPECT_EQ(m.count, 0);
-  EXPECT_TRUE(AdsManager::OpenAppPause);
+  EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   EXPECT_TRUE(panel_up());
   seconds(1.05);
   EXPECT_EQ(top_label(), "primary.rewarded");
@@ -22,7 +22,7 @@ TEST_F(AdsFixture, AWatchedMenuRewardPaysExactly200Once) {
   EXPECT_EQ(RewardLog::rewarded_requests_at_reward, 2);
   EXPECT_TRUE(RewardLog::panel_up_at_reward);
   EXPECT_FALSE(panel_up());
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   seconds(3.0);
   EXPECT_EQ(prefs.get_int("Cash"), 200);
   EXPECT_EQ(m.count, 0);  // the reward does not clear the selector
@@ -73,7 +73,7 @@ TEST_F(AdsFixture, TheSecondNetworkRewardsAWatchedVideoAndNotASkippedOne) {
   m.ShowRewardBasedVideo(0);
   EXPECT_EQ(top_label(), "second.rewarded");
   EXPECT_FALSE(panel_up());
-  EXPECT_TRUE(AdsManager::OpenAppPause);
+  EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   watch_and_close_ad();
   EXPECT_EQ(RewardLog::menu, 1);
   EXPECT_EQ(count_logged("Second network rewarded ad completed"), 1);
@@ -98,7 +98,7 @@ TEST_F(AdsFixture, ASkipRequestWithNothingToShowKeepsItsSelectorUntilTheMenuAsks
   m.ShowRewardBasedVideo(2);
   EXPECT_EQ(m.count, 2);
   EXPECT_EQ(top_label(), "none");
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
 
   second.init_latency = 0.3;
   engine.load_scene_now("Menu");
@@ -139,7 +139,7 @@ TEST_F(AdsFixture, BackgroundAndForegroundDuringARewardedVideoLandOnTheVideo) {
   engine.set_focus(false);
   engine.set_focus(true);
   EXPECT_EQ(top_label(), "primary.rewarded");  // no app-open ad over the game's own video
-  EXPECT_TRUE(AdsManager::OpenAppPause);
+  EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   watch_and_close_ad();
   EXPECT_TRUE(nets.screen().empty());
   EXPECT_EQ(RewardLog::menu, 1);

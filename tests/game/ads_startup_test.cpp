@@ -68,7 +68,7 @@ TEST_F(AdsFixture, StartedOfflineTheFirstOnlineShowOnlyStartsTheSequence) {
   m.ShowInterstitial();  // still offline: nothing at all
   m.ShowSmallBanner();
   EXPECT_TRUE(nets.journal().empty());
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
 
   set_online(true);
   seconds(5.0);  // no timer retries on its own
@@ -76,14 +76,14 @@ TEST_F(AdsFixture, StartedOfflineTheFirstOnlineShowOnlyStartsTheSequence) {
   m.ShowInterstitial();
   EXPECT_TRUE(m.isAdInitialized);
   EXPECT_FALSE(panel_up());
-  EXPECT_FALSE(AdsManager::OpenAppPause);
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   EXPECT_EQ(requests(AdFormat::interstitial), 1);
   seconds(1.0);
   EXPECT_EQ(top_label(), "none");
 
   m.ShowInterstitial();  // the next one can show
   EXPECT_TRUE(panel_up());
-  EXPECT_TRUE(AdsManager::OpenAppPause);
+  EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
 }
 
 TEST_F(AdsFixture, OfflineAfterStartStopsLoadsAndShowsUntilBackOnline) {

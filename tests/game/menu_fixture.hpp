@@ -39,8 +39,12 @@ struct GameFixture {
   }
   void setup() {
     log.set_quiet(true);
-    register_scenes(engine.scenes());
-    gui::adsshow = 0;  // a new run of the app
+    register_scenes(engine);
+  }
+  // The class-wide state of this run.
+  template <class Block>
+  Block& shared() {
+    return engine.session().get<Block>();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);

@@ -23,7 +23,7 @@ int unlocked(const std::vector<Ref<Button>>& buttons, const std::vector<Ref<Game
 }
 
 struct MenuTest : GameFixture {
-  gui& menu() { return gui::instance.get(); }
+  gui& menu() { return shared<guiShared>().instance.get(); }
   void open_menu() {
     load("MainMenu");
     frames(1);
@@ -194,16 +194,16 @@ TEST(MenuInstance, ASecondControllerRemovesItselfButStillRunsTheFirstStartStep) 
   EXPECT_EQ(f.prefs.get_int(key::LevelCompleted), 1) << "the first-start step ran for the duplicate";
   f.frames(1);
   EXPECT_EQ(f.engine.find("SecondMenu", true), nullptr);
-  EXPECT_EQ(gui::instance.get_if(), first);
+  EXPECT_EQ(f.shared<guiShared>().instance.get_if(), first);
 }
 
 TEST(MenuInstance, AControllerWhoseSceneIsGoneReadsAsNoneAndANewOneTakesOver) {
   MenuTest f;
   f.open_menu();
   f.load("SampleScene 2");
-  EXPECT_EQ(gui::instance.get_if(), nullptr);
+  EXPECT_EQ(f.shared<guiShared>().instance.get_if(), nullptr);
   f.open_menu();
-  EXPECT_NE(gui::instance.get_if(), nullptr);
+  EXPECT_NE(f.shared<guiShared>().instance.get_if(), nullptr);
   EXPECT_EQ(unlocked(f.menu().level, f.menu().Locked), 1) << "read afresh";
 }
 

@@ -8,7 +8,7 @@ namespace rc::testing {
 namespace {
 
 struct Garage : GameFixture {
-  gui& m() { return gui::instance.get(); }
+  gui& m() { return shared<guiShared>().instance.get(); }
   void open(int frames_after = 1) {
     load("MainMenu");
     frames(1);
@@ -261,14 +261,14 @@ TEST(GarageAds, TheFirstVisitOfARunAsksForAnInterstitialOnlyOnce) {
   f.load("Splash");  // creates the ad manager
   f.load("MainMenu");
   f.frames(1);
-  EXPECT_EQ(gui::adsshow, 0);
+  EXPECT_EQ(f.shared<guiShared>().adsshow, 0);
   f.call(f.m(), "OnGarrage");
-  EXPECT_EQ(gui::adsshow, 1);
+  EXPECT_EQ(f.shared<guiShared>().adsshow, 1);
   f.call(f.m(), "OnGarrageBack");
   f.load("MainMenu");
   f.frames(1);
   f.call(f.m(), "OnGarrage");
-  EXPECT_EQ(gui::adsshow, 1) << "not saved, but kept for the run";
+  EXPECT_EQ(f.shared<guiShared>().adsshow, 1) << "not saved, but kept for the run";
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(Volume, AControlWithoutItsAudioSourceFailsAloneAndTheMenuGoesOn) {
   probe.add<musiccontrol>().sliderr = &f.object("MenuCanvas/SettingsPanel/Card/MusicSlider").need<Slider>();
   f.frames(2);
   EXPECT_TRUE(f.logged("musiccontrol.on_start"));
-  EXPECT_NE(gui::instance.get_if(), nullptr);
+  EXPECT_NE(f.shared<guiShared>().instance.get_if(), nullptr);
 }
 
 struct QualityCase {
@@ -150,7 +150,7 @@ TEST_P(Quality, TheStoredChoiceSetsTheTogglesAndTheEnginesLevel) {
   f.engine.quality().set_level(1);
   f.load("MainMenu");
   f.frames(1);
-  gui& m = gui::instance.get();
+  gui& m = f.shared<guiShared>().instance.get();
   EXPECT_EQ(m.gualitylow->is_on(), c.low);
   EXPECT_EQ(m.gualitymedium->is_on(), c.medium);
   EXPECT_EQ(m.gualityhigh->is_on(), c.high);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, Quality,
 TEST(Quality, EachOperationWritesItsChoiceAndSwitchesTheLevel) {
   Settings f;
   f.open();
-  gui& m = gui::instance.get();
+  gui& m = f.shared<guiShared>().instance.get();
   const std::pair<const char*, int> ops[] = {{"qualitysettingmedium", 1}, {"qualitysettinghigh", 2}, {"qualitysettinglow", 0}};
   for (auto [op, choice] : ops) {
     f.call(m, op);

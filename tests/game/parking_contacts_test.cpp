@@ -86,7 +86,7 @@ TEST(ParkingCrash, TheObstacleBlinksRedForTwoSecondsThenTheLevelFailsAndItStaysR
   EXPECT_EQ(t.colour(other), own);
   t.f.seconds(2);
   EXPECT_EQ(t.colour(cone), red);
-  EXPECT_EQ(Gamemanager::skip, 1);
+  EXPECT_EQ(t.f.shared<GamemanagerShared>().skip, 1);
 }
 
 TEST(ParkingCrash, OnlyTheFirstCrashCounts) {
@@ -100,7 +100,7 @@ TEST(ParkingCrash, OnlyTheFirstCrashCounts) {
   EXPECT_EQ(t.f.gm().NewTarget.get_if(), &first);
   EXPECT_EQ(t.colour(second), second_colour);
   t.f.seconds(1.5);
-  EXPECT_EQ(Gamemanager::skip, 1);
+  EXPECT_EQ(t.f.shared<GamemanagerShared>().skip, 1);
 }
 
 TEST(ParkingCrash, GroundPickupsAndLiftPartsAreHarmlessAndAnythingElseFails) {

@@ -32,9 +32,8 @@ struct ParkingFixture {
 
   explicit ParkingFixture(bool with_ads = false) {
     log.set_quiet(true);
-    reset_statics();
     PhysicsWorld::of(engine);
-    register_scenes(engine.scenes());
+    register_scenes(engine);
     if (with_ads) {
       engine.app().set_reachability(Reachability::via_local_area);
       create_ads_manager(engine);
@@ -45,17 +44,11 @@ struct ParkingFixture {
   ~ParkingFixture() {
     if (::testing::Test::HasFailure())
       for (const std::string& line : log.lines()) std::cerr << "  log: " << line << "\n";
-    reset_statics();
   }
-  static void reset_statics() {
-    AdsManager::Instance.reset();
-    AdsManager::OpenAppPause = false;
-    RewardTargets::menu.reset();
-    RewardTargets::parking.reset();
-    Gamemanager::instance.reset();
-    Gamemanager::skip = 0;
-    Cam_Move_Anim::instance.reset();
-    Cam_Move_Anim::is_move = false;
+  // The class-wide state of this run.
+  template <class Block>
+  Block& shared() {
+    return engine.session().get<Block>();
   }
 
   void frames(int n) {
@@ -70,7 +63,7 @@ struct ParkingFixture {
     engine.load_scene_now("SampleScene 2");
     frames(1);
   }
-  Gamemanager& gm() { return Gamemanager::instance.get(); }
+  Gamemanager& gm() { return shared<GamemanagerShared>().instance.get(); }
   GameObject& player() {
     GameObject* p = engine.find_with_tag("Player");
     if (!p) throw std::runtime_error("no active player car");

@@ -16,7 +16,7 @@ int active_levels(Gamemanager& gm) {
   return n;
 }
 
-Cam_Move_Anim& flight() { return Cam_Move_Anim::instance.get(); }
+Cam_Move_Anim& flight(ParkingFixture& f) { return f.shared<Cam_Move_AnimShared>().instance.get(); }
 
 // ---- scene start ----
 
@@ -39,7 +39,7 @@ TEST_P(SceneStart, WakesTheChosenLevelAndCarOnly) {
   EXPECT_EQ(active_levels(gm), 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(gm.player.at(static_cast<std::size_t>(i))->active_self(), i == c.car) << "car " << i;
   EXPECT_EQ(f.engine.time().scale(), 1.0f);
-  EXPECT_EQ(RewardTargets::parking.get_if(), static_cast<Component*>(&gm));
+  EXPECT_EQ(f.shared<RewardTargets>().parking.get_if(), static_cast<Component*>(&gm));
   // The start marker of the level put the car on it.
   const glm::vec3 start = f.object("Level " + std::to_string(c.level) + "/StartPoint").position();
   EXPECT_NEAR(glm::length(f.player().position() - start), 0.0f, 0.2f);
@@ -111,7 +111,7 @@ TEST(ParkingSceneStart, ASecondManagerInTheSceneRemovesItself) {
   extra.add<Gamemanager>();
   f.frames(2);
   EXPECT_EQ(f.engine.find("Extra"), nullptr);
-  EXPECT_EQ(Gamemanager::instance.get_if(), &first);
+  EXPECT_EQ(f.shared<GamemanagerShared>().instance.get_if(), &first);
 }
 
 // ---- the opening flight ----
@@ -120,9 +120,9 @@ TEST(ParkingFlight, FliesItsPathAndHandsOverToThePlayPanel) {
   ParkingFixture f;
   f.start(5);
   Gamemanager& gm = f.gm();
-  Cam_Move_Anim& fly = flight();
+  Cam_Move_Anim& fly = flight(f);
   GameObject& cam = fly.object();
-  EXPECT_TRUE(Cam_Move_Anim::is_move);
+  EXPECT_TRUE(f.shared<Cam_Move_AnimShared>().is_move);
   EXPECT_FALSE(gm.panelGamePlay->active_self());
   EXPECT_TRUE(gm.SkipPanel->active_self());
   // A steady speed toward the first waypoint, its view never turned.
@@ -133,8 +133,8 @@ TEST(ParkingFlight, FliesItsPathAndHandsOverToThePlayPanel) {
   EXPECT_NEAR(glm::length(cam.position() - p0), fly.speed * 1.0f, 0.2f);
   EXPECT_GT(glm::dot(glm::normalize(cam.position() - p0), glm::normalize(to - p0)), 0.999f);
   EXPECT_NEAR(glm::dot(cam.rotation(), r0), 1.0f, 1e-5f);
-  for (int i = 0; i < 20 * 60 && Cam_Move_Anim::is_move; ++i) f.frames(1);
-  EXPECT_FALSE(Cam_Move_Anim::is_move);
+  for (int i = 0; i < 20 * 60 && f.shared<Cam_Move_AnimShared>().is_move; ++i) f.frames(1);
+  EXPECT_FALSE(f.shared<Cam_Move_AnimShared>().is_move);
   EXPECT_FALSE(cam.active_self());
   EXPECT_FALSE(cam.get<Camera>()->enabled());
   EXPECT_TRUE(gm.panelGamePlay->active_self());
@@ -147,31 +147,31 @@ TEST(ParkingFlight, SkippingHandsOverAtOnceAndAgainChangesNothing) {
   f.frames(10);
   Gamemanager& gm = f.gm();
   f.call(gm, "SkipCameraAnim");
-  EXPECT_FALSE(Cam_Move_Anim::is_move);
+  EXPECT_FALSE(f.shared<Cam_Move_AnimShared>().is_move);
   EXPECT_TRUE(gm.panelGamePlay->active_self());
   EXPECT_FALSE(gm.SkipPanel->active_self());
-  const glm::vec3 at = flight().object().position();
-  flight().stopCam();
+  const glm::vec3 at = flight(f).object().position();
+  flight(f).stopCam();
   EXPECT_TRUE(gm.panelGamePlay->active_self());
   EXPECT_FALSE(gm.SkipPanel->active_self());
-  EXPECT_EQ(flight().object().position(), at);
+  EXPECT_EQ(flight(f).object().position(), at);
 }
 
 TEST(ParkingFlight, NoSpeedOrNoPathNeverHandsOverAndOneWaypointDoes) {
   {
     ParkingFixture f;
     f.start(3);
-    flight().speed = 0.0f;
+    flight(f).speed = 0.0f;
     f.seconds(20);
-    EXPECT_TRUE(Cam_Move_Anim::is_move);
+    EXPECT_TRUE(f.shared<Cam_Move_AnimShared>().is_move);
     EXPECT_FALSE(f.gm().panelGamePlay->active_self());
   }
   {
     ParkingFixture f;
     f.start(3);
-    flight().targets.clear();
+    flight(f).targets.clear();
     f.seconds(20);
-    EXPECT_TRUE(Cam_Move_Anim::is_move);
+    EXPECT_TRUE(f.shared<Cam_Move_AnimShared>().is_move);
     EXPECT_FALSE(f.gm().panelGamePlay->active_self());
     f.call(f.gm(), "SkipCameraAnim");
     EXPECT_TRUE(f.gm().panelGamePlay->active_self());
@@ -179,10 +179,10 @@ TEST(ParkingFlight, NoSpeedOrNoPathNeverHandsOverAndOneWaypointDoes) {
   {
     ParkingFixture f;
     f.start(3);
-    Cam_Move_Anim& fly = flight();
+    Cam_Move_Anim& fly = flight(f);
     fly.targets = {fly.targets.back()};
     f.seconds(8);
-    EXPECT_FALSE(Cam_Move_Anim::is_move);
+    EXPECT_FALSE(f.shared<Cam_Move_AnimShared>().is_move);
     EXPECT_LT(glm::length(fly.object().position() - fly.targets[0]->position()), Cam_Move_Anim::arrive_distance);
     EXPECT_TRUE(f.gm().panelGamePlay->active_self());
   }
@@ -256,7 +256,7 @@ TEST(ParkingFailure, EveryThirdFailureOfTheRunOffersTheSkip) {
     offered.push_back(gm.skipbtn->active_self());
   }
   EXPECT_EQ(offered, (std::vector<bool>{false, false, true, false, false, true, false}));
-  EXPECT_EQ(Gamemanager::skip, 7);
+  EXPECT_EQ(f.shared<GamemanagerShared>().skip, 7);
 }
 
 // ---- pause and the ways out ----
@@ -419,7 +419,7 @@ struct ParkingAds : ::testing::Test {
     return n;
   }
   bool large_banner() {
-    AdsManager* m = AdsManager::Instance.get_if();
+    AdsManager* m = f.shared<AdsManagerShared>().Instance.get_if();
     return m && m->largebannerView && m->largebannerView->visible();
   }
   void begin(int level = 2) {
@@ -464,7 +464,7 @@ TEST_F(ParkingAds, FailureAndTheFirstCompletionShowAnInterstitialAndTheBanner) {
 TEST_F(ParkingAds, TheSkipButtonAsksForTheParkingRewardAndShowAdSwapsTheBannerForAnInterstitial) {
   begin();
   f.call(f.gm(), "skipLevel");
-  EXPECT_EQ(AdsManager::Instance->count, 2);
+  EXPECT_EQ(f.shared<AdsManagerShared>().Instance->count, 2);
   f.call(f.gm(), "ClickPause");
   f.frames(2);
   ASSERT_TRUE(large_banner());

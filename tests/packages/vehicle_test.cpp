@@ -160,16 +160,14 @@ TEST(Vehicle, PresetsDifferAsTheGarageRatesThem) {
 TEST(EngineStart, HookRunsAtOnceThenTheEngineRunsOneSecondLater) {
   CarFixture f;
   f.vc.engine_running = false;
-  int game_hook = 0, car_hook = 0, running_hook = 0;
-  VehicleController::engine_start_hook = [&](VehicleController&) { ++game_hook; };
+  int car_hook = 0, running_hook = 0;
   f.vc.on_engine_start = [&](VehicleController&) { ++car_hook; };
   f.vc.on_engine_running = [&](VehicleController&) { ++running_hook; };
   EXPECT_TRUE(f.engine.call_operation(f.vc, "StartEngine"));
-  EXPECT_EQ(game_hook, 1);
   EXPECT_EQ(car_hook, 1);
   EXPECT_TRUE(f.vc.starting());
   f.vc.StartEngine();  // a second press while starting changes nothing
-  EXPECT_EQ(game_hook, 1);
+  EXPECT_EQ(car_hook, 1);
   f.seconds(0.9f);
   EXPECT_FALSE(f.vc.engine_running);
   f.seconds(0.2f);
@@ -177,8 +175,7 @@ TEST(EngineStart, HookRunsAtOnceThenTheEngineRunsOneSecondLater) {
   EXPECT_EQ(running_hook, 1);
   EXPECT_TRUE(f.logged("engine running: Car"));
   f.vc.StartEngine();
-  EXPECT_EQ(game_hook, 1);
-  VehicleController::engine_start_hook = nullptr;
+  EXPECT_EQ(car_hook, 1);
 }
 
 TEST(EngineStart, WaitsInScaledTimeSoPauseHoldsIt) {
@@ -283,12 +280,11 @@ TEST(DriveControls, StartButtonRunsTheEngineStart) {
   GameObject& canvas = build_drive_controls(f.engine, f.vc);
   Button& start = *canvas.get<DriveControls>()->start_button;
   bool hidden = false;
-  VehicleController::engine_start_hook = [&](VehicleController&) {
+  f.vc.on_engine_start = [&](VehicleController&) {
     start.object().set_active(false);  // as the level managers do
     hidden = true;
   };
   start.click();
-  VehicleController::engine_start_hook = nullptr;
   EXPECT_TRUE(hidden);
   EXPECT_FALSE(start.object().active_self());
   f.seconds(1.1f);
