@@ -39,7 +39,7 @@ struct HeadlessTest : ::testing::Test {
   Engine engine{log, prefs};
   HeadlessTest() {
     log.set_quiet(true);
-    register_scenes(engine.scenes());
+    register_scenes(engine);
     engine.load_scene_now("TestScene");
   }
 };
