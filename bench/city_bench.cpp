@@ -23,7 +23,7 @@ struct CityRun {
   CityRun() {
     b.log->set_quiet(true);
     PhysicsWorld::of(e);
-    register_scenes(e.scenes());
+    register_scenes(e);
     b.prefs->set_int(key::Mode, mode_missions);
     b.prefs->set_int(key::Level, 1);
   }
