@@ -79,6 +79,95 @@ struct Result {
   bool pass = false;
 };
 
+// How the car feels at parking pace, in the set-up the parking scene gives it; the keyboard path
+// (a held key) is the one measured, since that is where a tap turned into a swerve.
+struct LotResult {
+  double zero_to_20 = -1.0;
+  double top_speed = 0.0;
+  double stop_from_20 = -1.0;
+  double tap_heading = 0.0;       // total heading change for a 0.3 s tap of Left at 10 km/h
+  double after_release = 0.0;     // the part of it that came after the key was let go
+  double settle_time = -1.0;      // seconds from release until the heading stops turning
+};
+
+double heading_deg(const GameObject& o) {
+  const glm::vec3 f = o.forward();
+  return glm::degrees(std::atan2(f.x, f.z));
+}
+
+double wrap180(double a) {
+  while (a > 180.0) a -= 360.0;
+  while (a < -180.0) a += 360.0;
+  return a;
+}
+
+LotResult test_lot(const CarTuning& tuning) {
+  LotResult r;
+  {
+    Track t(tuning);
+    t.car->use_device_input = true;
+    t.engine.input().set(Action::accelerate, true);
+    r.zero_to_20 = t.until([&] { return t.kmh() >= 20.0f; }, 20.0f);
+    float best = t.kmh();
+    double last_gain = t.time;
+    while (t.time - last_gain < 2.0 && t.time < 60.0) {
+      t.step();
+      if (t.kmh() > best + 0.05f) {
+        best = t.kmh();
+        last_gain = t.time;
+      }
+    }
+    r.top_speed = best;
+  }
+  {
+    // The parking-scene limit may sit below 20 km/h: brake from the fastest the car will go.
+    Track t(tuning);
+    t.car->use_device_input = true;
+    t.engine.input().set(Action::accelerate, true);
+    t.until([&] { return t.kmh() >= 20.0f; }, 20.0f);
+    t.engine.input().set(Action::accelerate, false);
+    t.engine.input().set(Action::brake, true);
+    const glm::vec3 from = t.flat_position();
+    if (t.until([&] { return std::abs(t.kmh()) < 0.36f; }, 20.0f) >= 0.0) r.stop_from_20 = glm::length(t.flat_position() - from);
+  }
+  {
+    Track t(tuning);
+    t.car->use_device_input = true;
+    auto hold_speed = [&](float kmh) { t.car->external_input.throttle = std::clamp((kmh - t.kmh()) * 0.25f + 0.15f, 0.0f, 1.0f); };
+    for (int i = 0; i < 360; ++i) {
+      hold_speed(10.0f);
+      t.step();
+    }
+    const double start = heading_deg(*t.obj);
+    t.engine.input().set(Action::left, true);
+    for (int i = 0; i < 18; ++i) {
+      hold_speed(10.0f);
+      t.step();
+    }
+    t.engine.input().set(Action::left, false);
+    const double at_release = heading_deg(*t.obj);
+    double last = at_release;
+    double still_since = 0.0;
+    for (int i = 0; i < 240; ++i) {
+      hold_speed(10.0f);
+      t.step();
+      const double now = heading_deg(*t.obj);
+      const double rate = std::abs(wrap180(now - last)) * 60.0;
+      last = now;
+      if (rate > 1.0) {
+        still_since = 0.0;
+        r.settle_time = -1.0;
+      } else if (r.settle_time < 0.0) {
+        still_since = static_cast<double>(i) / 60.0;
+        r.settle_time = still_since;
+      }
+    }
+    r.tap_heading = std::abs(wrap180(last - start));
+    r.after_release = std::abs(wrap180(last - at_release));
+  }
+  return r;
+}
+
 Result test_car(const CarTuning& tuning) {
   Result r;
   {
@@ -157,12 +246,16 @@ int run_cartest(std::ostream& out) {
   for (int i = 0; i < car_preset_count; ++i) {
     const CarTuning& tuning = car_preset(i);
     const Result r = test_car(tuning);
+    const LotResult lot = test_lot(tuning);
     all = all && r.pass;
     out << "{\"bench\": \"cartest." << tuning.name << "\", \"value\": " << num(r.zero_to_100)
         << ", \"unit\": \"s\", \"preset\": " << i << ", \"zero_to_100_s\": " << num(r.zero_to_100)
         << ", \"top_speed_kmh\": " << num(r.top_speed, 1) << ", \"stop_from_50_m\": " << num(r.stop_from_50)
         << ", \"turning_circle_m\": " << num(r.turning_circle, 1) << ", \"upright\": " << (r.lowest_up > 0.7 ? "true" : "false")
-        << ", \"lowest_up\": " << num(r.lowest_up, 3) << ", \"pass\": " << (r.pass ? "true" : "false") << "}\n";
+        << ", \"lowest_up\": " << num(r.lowest_up, 3) << ", \"lot_zero_to_20_s\": " << num(lot.zero_to_20)
+        << ", \"lot_top_speed_kmh\": " << num(lot.top_speed, 1) << ", \"lot_stop_from_20_m\": " << num(lot.stop_from_20)
+        << ", \"lot_tap_left_deg\": " << num(lot.tap_heading, 1) << ", \"lot_turn_after_release_deg\": " << num(lot.after_release, 1)
+        << ", \"lot_settle_s\": " << num(lot.settle_time) << ", \"pass\": " << (r.pass ? "true" : "false") << "}\n";
   }
   return all ? 0 : 1;
 }
