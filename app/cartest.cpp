@@ -246,8 +246,12 @@ int run_cartest(std::ostream& out) {
   for (int i = 0; i < car_preset_count; ++i) {
     const CarTuning& tuning = car_preset(i);
     const Result r = test_car(tuning);
-    const LotResult lot = test_lot(tuning);
-    all = all && r.pass;
+    const LotResult lot = test_lot(parking_setup(tuning));
+    // In the lot: a limit at a brisk walk, a stop within a car's length from 20 km/h, and a tap
+    // of a key that nudges the heading rather than swinging it.
+    const bool lot_pass = lot.top_speed <= 30.0 && lot.stop_from_20 >= 0.0 && lot.stop_from_20 <= 3.0 &&
+                          lot.tap_heading >= 0.5 && lot.tap_heading <= 8.0 && lot.settle_time >= 0.0 && lot.settle_time <= 0.4;
+    all = all && r.pass && lot_pass;
     out << "{\"bench\": \"cartest." << tuning.name << "\", \"value\": " << num(r.zero_to_100)
         << ", \"unit\": \"s\", \"preset\": " << i << ", \"zero_to_100_s\": " << num(r.zero_to_100)
         << ", \"top_speed_kmh\": " << num(r.top_speed, 1) << ", \"stop_from_50_m\": " << num(r.stop_from_50)
@@ -255,7 +259,8 @@ int run_cartest(std::ostream& out) {
         << ", \"lowest_up\": " << num(r.lowest_up, 3) << ", \"lot_zero_to_20_s\": " << num(lot.zero_to_20)
         << ", \"lot_top_speed_kmh\": " << num(lot.top_speed, 1) << ", \"lot_stop_from_20_m\": " << num(lot.stop_from_20)
         << ", \"lot_tap_left_deg\": " << num(lot.tap_heading, 1) << ", \"lot_turn_after_release_deg\": " << num(lot.after_release, 1)
-        << ", \"lot_settle_s\": " << num(lot.settle_time) << ", \"pass\": " << (r.pass ? "true" : "false") << "}\n";
+        << ", \"lot_settle_s\": " << num(lot.settle_time) << ", \"lot_pass\": " << (lot_pass ? "true" : "false")
+        << ", \"pass\": " << (r.pass ? "true" : "false") << "}\n";
   }
   return all ? 0 : 1;
 }

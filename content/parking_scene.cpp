@@ -35,7 +35,7 @@ struct Cars {
 Cars build_cars(Engine& engine, AudioSource& bay_sound) {
   Cars cars;
   for (int i = 0; i < car_count; ++i) {
-    const CarTuning& t = car_preset(i);
+    const CarTuning t = parking_setup(car_preset(i));
     GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{car_colors[i], i});
     car.tag = "Player";
     AudioSource& crash = car.add<AudioSource>();

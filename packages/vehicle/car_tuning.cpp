@@ -74,6 +74,19 @@ const std::array<CarTuning, car_preset_count>& car_presets() {
   return cars;
 }
 
+CarTuning parking_setup(const CarTuning& road) {
+  CarTuning t = road;
+  t.max_drive_force = road.max_drive_force * 0.32f;
+  t.engine_power = road.engine_power * 0.32f;
+  t.max_speed_kmh = 22.0f;
+  t.governor_band = 5.0f;
+  t.reverse_speed_kmh = 9.0f;
+  t.gears = 2;
+  t.hill_assist = 1.0f;
+  t.brake_force = road.brake_force * 1.6f;
+  return t;
+}
+
 const CarTuning& car_preset(int index) { return car_presets()[static_cast<std::size_t>(std::clamp(index, 0, car_preset_count - 1))]; }
 
 }  // namespace rc

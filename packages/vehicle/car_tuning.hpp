@@ -30,9 +30,13 @@ struct CarTuning {
   // automatic gear readout for sound and HUD.
   float max_drive_force = 7000.0f;   // N at the driven wheels
   float engine_power = 80000.0f;     // W
-  float max_speed_kmh = 150.0f;      // governor
+  float max_speed_kmh = 150.0f;      // governor; the pull fades over the last governor_band km/h
+  float governor_band = 4.0f;
   float reverse_speed_kmh = 25.0f;
   bool rear_wheel_drive = false;
+  // 0..1: how much of the pull of a slope the engine adds while driving up it, so a gentle pedal
+  // still climbs a ramp.
+  float hill_assist = 0.0f;
   int gears = 5;
 
   // Resistance: drag force = air_drag * v^2 + rolling_resistance * mass * g.
@@ -49,6 +53,12 @@ struct CarTuning {
   float high_speed_steer_speed = 110.0f;  // km/h
   float steer_rate = 150.0f;              // degrees per second the front wheels turn
   float steer_return_rate = 220.0f;       // degrees per second back to centre
+  // Keys and on-screen arrows are on or off: held, the steer builds to full over key_steer_build
+  // seconds (longer as the speed rises, by key_steer_build_per_kmh), and let go it eases back
+  // at key_steer_return per second. A tap is a nudge, a long press a full lock.
+  float key_steer_build = 0.7f;
+  float key_steer_build_per_kmh = 0.004f;
+  float key_steer_return = 5.0f;
 
   // Tyres and suspension.
   float grip = 1.6f;                 // friction coefficient of the tyres
@@ -70,5 +80,9 @@ inline constexpr int car_preset_count = 3;
 // strongest brakes and a tail that steps out.
 const CarTuning& car_preset(int index);  // index is clamped to 0..2
 const std::array<CarTuning, car_preset_count>& car_presets();
+
+// The same car set up for the parking lot: a gentle pedal, a walking-pace limit and strong
+// brakes, so a bay is a matter of precision rather than luck.
+CarTuning parking_setup(const CarTuning& road);
 
 }  // namespace rc

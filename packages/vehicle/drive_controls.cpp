@@ -54,6 +54,7 @@ void DriveControls::update() {
   DriveInput in;
   if (style == SteeringStyle::arrows) {
     in.steer = (held(right_button) ? 1.0f : 0.0f) - (held(left_button) ? 1.0f : 0.0f);
+    in.steer_keys = true;
   } else {
     Image* wheel = steering_wheel.get_if();
     const bool grabbed = wheel && engine().input().pointer_held && engine().ui_pointer.pressed == static_cast<Widget*>(wheel);

@@ -112,23 +112,41 @@ float VehicleController::steer_limit(float kmh) const {
   return tuning.max_steer_angle + (tuning.high_speed_steer_angle - tuning.max_steer_angle) * t;
 }
 
-DriveInput VehicleController::gather_input() const {
+DriveInput VehicleController::gather_input() {
   DriveInput d;
+  float keys = 0.0f;
+  float axis = 0.0f;
   if (use_device_input) {
     const Input& in = engine().input();
     d.throttle = std::max(in.held(Action::accelerate) ? 1.0f : 0.0f, clean(in.throttle_axis, 0.0f, 1.0f));
     d.brake = std::max(in.held(Action::brake) ? 1.0f : 0.0f, clean(in.brake_axis, 0.0f, 1.0f));
-    const float digital = (in.held(Action::right) ? 1.0f : 0.0f) - (in.held(Action::left) ? 1.0f : 0.0f);
-    const float axis = clean(in.steer_axis, -1.0f, 1.0f);
-    d.steer = std::abs(axis) > std::abs(digital) ? axis : digital;
+    keys = (in.held(Action::right) ? 1.0f : 0.0f) - (in.held(Action::left) ? 1.0f : 0.0f);
+    axis = clean(in.steer_axis, -1.0f, 1.0f);
     d.handbrake = in.held(Action::handbrake);
   }
   const DriveInput& e = external_input;
   d.throttle = std::max(d.throttle, clean(e.throttle, 0.0f, 1.0f));
   d.brake = std::max(d.brake, clean(e.brake, 0.0f, 1.0f));
   const float es = clean(e.steer, -1.0f, 1.0f);
-  if (std::abs(es) > std::abs(d.steer)) d.steer = es;
+  if (e.steer_keys) {
+    if (std::abs(es) > std::abs(keys)) keys = es > 0.0f ? 1.0f : (es < 0.0f ? -1.0f : 0.0f);
+  } else if (std::abs(es) > std::abs(axis)) {
+    axis = es;
+  }
   d.handbrake = d.handbrake || e.handbrake;
+
+  // Keys build the steer with hold time; turning the other way first unwinds, twice as fast.
+  const float dt = Time::fixed_delta;
+  if (keys != 0.0f) {
+    const float build = tuning.key_steer_build + tuning.key_steer_build_per_kmh * std::abs(speed_kmh);
+    const bool unwinding = key_steer_ * keys < 0.0f;
+    const float rate = unwinding ? 2.0f * tuning.key_steer_return : 1.0f / std::max(0.05f, build);
+    key_steer_ = std::clamp(key_steer_ + keys * rate * dt, -1.0f, 1.0f);
+  } else {
+    key_steer_ = move_toward(key_steer_, 0.0f, tuning.key_steer_return * dt);
+  }
+  d.steer_keys = std::abs(axis) <= std::abs(key_steer_);
+  d.steer = d.steer_keys ? key_steer_ : axis;
   return d;
 }
 
@@ -173,10 +191,20 @@ void VehicleController::fixed_update() {
 
   const float speed = std::abs(v);
   float force = 0.0f;
-  if (drive > 0.0f && speed_kmh < tuning.max_speed_kmh) {
-    force = std::min(tuning.max_drive_force, tuning.engine_power / std::max(speed, 1.0f)) * drive;
-  } else if (drive < 0.0f && -speed_kmh < tuning.reverse_speed_kmh) {
-    force = -0.6f * tuning.max_drive_force * -drive;
+  // The governor eases the pull off near the limit instead of cutting it, so the car settles on
+  // its limit rather than surging round it.
+  auto governed = [&](float kmh, float limit) {
+    return std::clamp((limit - kmh) / std::max(0.5f, tuning.governor_band), 0.0f, 1.0f);
+  };
+  if (drive > 0.0f) {
+    force = std::min(tuning.max_drive_force, tuning.engine_power / std::max(speed, 1.0f)) * drive *
+            governed(speed_kmh, tuning.max_speed_kmh);
+  } else if (drive < 0.0f) {
+    force = -0.6f * tuning.max_drive_force * -drive * governed(-speed_kmh, tuning.reverse_speed_kmh);
+  }
+  if (force != 0.0f && tuning.hill_assist > 0.0f && !rb.is_kinematic()) {
+    const float climb = (object().rotation() * glm::vec3(0, 0, 1)).y * (force > 0.0f ? 1.0f : -1.0f);
+    if (climb > 0.0f) force += (force > 0.0f ? 1.0f : -1.0f) * tuning.hill_assist * tuning.mass * gravity * climb;
   }
   const int first_driven = tuning.rear_wheel_drive ? 2 : 0;
   for (int i = 0; i < 4; ++i) car.set_engine_force(i, (i == first_driven || i == first_driven + 1) ? force * 0.5f : 0.0f);
@@ -303,6 +331,7 @@ void VehicleController::recover() {
   const glm::quat rot = glm::angleAxis(std::atan2(fwd.x, fwd.z), glm::vec3(0, 1, 0));
   rb->teleport(pos, rot);
   steer_current_ = 0.0f;
+  key_steer_ = 0.0f;
   upside_down_time_ = 0.0f;
   log().info("car put back on its wheels: " + object().name);
 }

@@ -25,6 +25,8 @@ struct DriveInput {
   float brake = 0.0f;
   float steer = 0.0f;
   bool handbrake = false;
+  // The steer comes from something on or off (arrow buttons): it is built up over time like a key.
+  bool steer_keys = false;
 };
 
 class VehicleController : public Script<VehicleController> {
@@ -92,12 +94,13 @@ class VehicleController : public Script<VehicleController> {
 
  private:
   void ensure_vehicle();
-  DriveInput gather_input() const;
+  DriveInput gather_input();
   Routine start_sequence();
 
   std::unique_ptr<RaycastVehicle> vehicle_;
   DriveInput applied_;
   float steer_current_ = 0.0f;  // degrees
+  float key_steer_ = 0.0f;      // -1..1, what the held keys have built up
   float upside_down_time_ = 0.0f;
   bool starting_ = false;
 };

@@ -19,14 +19,15 @@ struct CarFixture : PhysicsFixture {
   GameObject& car;
   VehicleController& vc;
   Rigidbody& rb;
-  explicit CarFixture(int preset = 0)
-      : car(make(*this, preset)), vc(*car.get<VehicleController>()), rb(*car.get<Rigidbody>()) {
+  explicit CarFixture(int preset = 0) : CarFixture(car_preset(preset)) {}
+  explicit CarFixture(const CarTuning& tuning)
+      : car(make(*this, tuning)), vc(*car.get<VehicleController>()), rb(*car.get<Rigidbody>()) {
     vc.engine_running = true;
     frames(30);  // settle on the springs
   }
-  static GameObject& make(PhysicsFixture& f, int preset) {
+  static GameObject& make(PhysicsFixture& f, const CarTuning& tuning) {
     f.ground(400.0f);
-    GameObject& c = build_car(f.engine, car_preset(preset), "Car");
+    GameObject& c = build_car(f.engine, tuning, "Car");
     c.tag = "Player";
     return c;
   }
@@ -97,6 +98,71 @@ TEST(Vehicle, BrakesFromFiftyWithinFifteenMetresThenReverses) {
   EXPECT_LT(f.vc.speed_kmh, -3.0f);
   EXPECT_TRUE(f.vc.reversing);
   EXPECT_EQ(f.vc.gear, 0);
+}
+
+// Keys are on or off; what reaches the wheels is built up with hold time and eased back on
+// release, so a tap nudges the car and only a long press is a full lock. Analog input is not
+// delayed.
+TEST(Vehicle, KeysBuildTheSteerWithHoldTimeAndEaseItBack) {
+  CarFixture f;
+  Input& in = f.engine.input();
+  in.set(Action::left, true);
+  f.seconds(0.1f);
+  const float early = f.vc.applied_input().steer;
+  EXPECT_LT(early, 0.0f);
+  EXPECT_GT(early, -0.25f);
+  f.seconds(0.2f);
+  EXPECT_LT(f.vc.applied_input().steer, -0.3f);
+  EXPECT_GT(f.vc.applied_input().steer, -0.6f);
+  f.seconds(0.6f);
+  EXPECT_FLOAT_EQ(f.vc.applied_input().steer, -1.0f);
+  EXPECT_TRUE(f.vc.applied_input().steer_keys);
+  // Let go: it eases back over a few frames instead of snapping, and is straight soon after.
+  in.set(Action::left, false);
+  f.frames(2);
+  EXPECT_LT(f.vc.applied_input().steer, -0.6f);
+  f.seconds(0.25f);
+  EXPECT_FLOAT_EQ(f.vc.applied_input().steer, 0.0f);
+  // The other way at once unwinds first, faster than it builds.
+  in.set(Action::left, true);
+  f.seconds(1.0f);
+  in.set(Action::left, false);
+  in.set(Action::right, true);
+  f.seconds(0.2f);
+  EXPECT_GT(f.vc.applied_input().steer, 0.0f);
+  in.set(Action::right, false);
+  // A gamepad stick is already proportional: it goes straight through.
+  in.steer_axis = 0.5f;
+  f.frames(2);
+  EXPECT_FLOAT_EQ(f.vc.applied_input().steer, 0.5f);
+  EXPECT_FALSE(f.vc.applied_input().steer_keys);
+}
+
+// The parking lot's set-up of each car: a gentle pedal, a walking-pace limit, a short stop, and
+// the same car on the open road is left as it was.
+TEST(Vehicle, ParkingSetupIsGentleLimitedAndStopsShort) {
+  for (int preset = 0; preset < car_preset_count; ++preset) {
+    SCOPED_TRACE(car_preset(preset).name);
+    const CarTuning lot = parking_setup(car_preset(preset));
+    EXPECT_EQ(lot.name, car_preset(preset).name);
+    EXPECT_EQ(lot.max_steer_angle, car_preset(preset).max_steer_angle);
+    CarFixture f(lot);
+    f.engine.input().set(Action::accelerate, true);
+    f.seconds(1.0f);
+    EXPECT_LT(f.vc.speed_kmh, 12.0f);
+    f.seconds(6.0f);
+    EXPECT_GT(f.vc.speed_kmh, lot.max_speed_kmh - 3.0f);
+    EXPECT_LT(f.vc.speed_kmh, lot.max_speed_kmh + 0.5f);
+    f.engine.input().set(Action::accelerate, false);
+    f.engine.input().set(Action::brake, true);
+    const float z0 = f.car.position().z;
+    for (int i = 0; i < 180 && f.vc.speed_kmh > 0.36f; ++i) f.frames(1);
+    EXPECT_LT(f.car.position().z - z0, 2.0f);
+    // Held on, the brake backs the car up, slower than it goes forward.
+    f.seconds(4.0f);
+    EXPECT_LT(f.vc.speed_kmh, -lot.reverse_speed_kmh + 2.0f);
+    EXPECT_GT(f.vc.speed_kmh, -lot.reverse_speed_kmh - 0.5f);
+  }
 }
 
 TEST(Vehicle, WithoutARunningEngineThePedalDoesNothing) {
@@ -246,11 +312,16 @@ TEST(DriveControls, StyleComesFromTheSettingAndHeldWidgetsDriveTheCar) {
     if (!wheel) dc.right_button->held = true;
     f.frames(3);  // read in one frame, applied at the next physics step
     EXPECT_EQ(f.vc.applied_input().throttle, 1.0f);
+    // The arrows are keys: their steer builds up while held.
+    if (wheel) EXPECT_EQ(f.vc.applied_input().steer, 0.0f);
+    else EXPECT_GT(f.vc.applied_input().steer, 0.0f);
+    f.seconds(1.0f);
     EXPECT_EQ(f.vc.applied_input().steer, wheel ? 0.0f : 1.0f);
     // Hiding the controls lets go of everything.
     canvas.set_active(false);
     f.frames(3);
     EXPECT_EQ(f.vc.applied_input().throttle, 0.0f);
+    f.seconds(0.3f);
     EXPECT_EQ(f.vc.applied_input().steer, 0.0f);
   }
 }
