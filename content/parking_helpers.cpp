@@ -70,11 +70,6 @@ void ParkingControls::update() {
     }
   }
 
-  // The first pedal press from a keyboard or gamepad turns the key, as the start button does.
-  if ((in.pressed(Action::accelerate) || in.pressed(Action::brake)) && pressable(start_button)) {
-    pressable(start_button)->click();
-  }
-
   const Button* horn_b = pressable(horn_button);
   const bool horn_now = in.held(Action::horn) || (horn_b && horn_b->held);
   if (horn_now != horn_) {

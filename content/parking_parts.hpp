@@ -53,7 +53,7 @@ class LiftRide : public Script<LiftRide> {
 
 // The level's controls that are held rather than tapped, and the keys and gamepad buttons for
 // the on-screen ones: Esc/Start pause and resume, the horn while held, the brake lights while the
-// brake is applied, and the first pedal press starts the engine as the start button would.
+// brake is applied. (The first pedal press starting the engine is the driving controls' own.)
 class ParkingControls : public Script<ParkingControls> {
  public:
   Ref<Component> manager;      // Gamemanager: horn / horn2
@@ -61,7 +61,6 @@ class ParkingControls : public Script<ParkingControls> {
   Ref<Button> pause_button;
   Ref<Button> resume_button;
   Ref<Button> horn_button;
-  Ref<Button> start_button;
   std::vector<Ref<VehicleController>> cars;
 
   static TypeInfo reflect();

@@ -17,6 +17,7 @@
 #include "packages/vehicle/car_builder.hpp"
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/drive_controls.hpp"
+#include "packages/vehicle/speed_readout.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
@@ -155,6 +156,7 @@ void build_parking_scene(Engine& engine) {
   GameObject& play = ui_group(engine, canvas, "PlayPanel");
   gm.panelGamePlay = &play;
   GameObject& drive = build_drive_controls(engine, vehicle, &play);
+  build_speed_readout(play, vehicle, at({0.5f, 1.0f}, {0.0f, -22.0f}, {230.0f, 72.0f}));
   GameObject* start_button = drive.child("StartButton");
   gm.StartButton = start_button;
   Button& pause = ui_button(engine, play, "Pause", "", at({0.0f, 0.0f}, {22.0f, 22.0f}, {86.0f, 86.0f}), gm, "ClickPause", {},
@@ -253,7 +255,6 @@ void build_parking_scene(Engine& engine) {
   controls.pause_button = &pause;
   controls.resume_button = pause_panel.child("Card/Resume")->get<Button>();
   controls.horn_button = &horn;
-  if (start_button) controls.start_button = start_button->get<Button>();
   for (GameObject* car : cars.objects) controls.cars.emplace_back(car->get<VehicleController>());
 }
 

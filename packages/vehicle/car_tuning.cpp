@@ -84,6 +84,7 @@ CarTuning parking_setup(const CarTuning& road) {
   t.gears = 2;
   t.hill_assist = 1.0f;
   t.brake_force = road.brake_force * 1.6f;
+  t.coast_brake = 1500.0f;
   return t;
 }
 

@@ -46,6 +46,7 @@ struct CarTuning {
   // Brakes, newtons over all wheels.
   float brake_force = 9500.0f;
   float handbrake_force = 5000.0f;   // rear wheels only
+  float coast_brake = 0.0f;          // applied with no pedal pressed, as an engine holds a car back
 
   // Steering.
   float max_steer_angle = 32.0f;          // degrees, at a standstill

@@ -44,6 +44,7 @@ void DriveControls::on_start() { apply_style(style_from_setting(engine().prefs()
 
 void DriveControls::on_disable() {
   dragging_ = false;
+  pedal_was_ = false;
   wheel_angle = 0.0f;
   if (VehicleController* v = vehicle.get_if()) v->external_input = {};
 }
@@ -81,6 +82,16 @@ void DriveControls::update() {
   in.brake = held(brake_pedal) ? 1.0f : 0.0f;
   in.handbrake = held(handbrake_button);
   v->external_input = in;
+
+  bool pedal = in.throttle > 0.0f || in.brake > 0.0f;
+  if (v->use_device_input) {
+    const Input& dev = engine().input();
+    pedal = pedal || dev.held(Action::accelerate) || dev.held(Action::brake) || dev.throttle_axis > 0.3f || dev.brake_axis > 0.3f;
+  }
+  if (pedal && !pedal_was_ && !v->engine_running && !v->starting()) {
+    if (Button* start = start_button.get_if(); start && start->pressable()) start->click();
+  }
+  pedal_was_ = pedal;
 }
 
 GameObject& build_drive_controls(Engine& engine, VehicleController& vehicle, GameObject* parent, const std::string& name) {
@@ -107,7 +118,7 @@ GameObject& build_drive_controls(Engine& engine, VehicleController& vehicle, Gam
   controls.accelerate_pedal = Ref<Button>(&add_button(canvas, "Accelerate", {"GO", RectLayout::anchored({1.0f, 1.0f}, {-40.0f, -40.0f}, {110.0f, 170.0f}), {0.2f, 0.7f, 0.3f, 0.8f}}));
   controls.brake_pedal = Ref<Button>(&add_button(canvas, "Brake", {"BRAKE", RectLayout::anchored({1.0f, 1.0f}, {-170.0f, -40.0f}, {110.0f, 130.0f}), {0.8f, 0.25f, 0.2f, 0.8f}}));
   controls.handbrake_button = Ref<Button>(&add_button(canvas, "Handbrake", {"HB", RectLayout::anchored({1.0f, 1.0f}, {-300.0f, -40.0f}, {100.0f, 90.0f}), grey}));
-  Button& start = add_button(canvas, "StartButton", {"START", RectLayout::anchored({0.5f, 1.0f}, {0.0f, -60.0f}, {220.0f, 90.0f}), {0.95f, 0.6f, 0.1f, 0.9f}});
+  Button& start = add_button(canvas, "StartButton", {"START", RectLayout::anchored({0.5f, 1.0f}, {0.0f, -112.0f}, {220.0f, 90.0f}), {0.95f, 0.6f, 0.1f, 0.9f}});
   bind(start, vehicle, "StartEngine");
   controls.start_button = Ref<Button>(&start);
 

@@ -1,7 +1,9 @@
 #pragma once
 // The on-screen driving controls: a steering wheel or two arrow buttons (the style from Prefs
 // "control": 1 wheel, 2 arrows, anything else arrows), accelerator and brake pedals and a
-// handbrake. Each frame it turns the held widgets into the car's external input.
+// handbrake. Each frame it turns the held widgets into the car's external input. While the engine
+// is off, the first press of a pedal (on screen, key or gamepad) presses the start button, so
+// whatever the button's binding does on a start still happens.
 #include <string>
 
 #include "engine/component.hpp"
@@ -50,6 +52,7 @@ class DriveControls : public Script<DriveControls> {
   bool dragging_ = false;
   float grab_angle_ = 0.0f;
   float grab_wheel_ = 0.0f;
+  bool pedal_was_ = false;
 };
 
 // Builds the driving-controls canvas for a car: arrows and wheel, pedals, handbrake and a start

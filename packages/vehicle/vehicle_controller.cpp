@@ -216,6 +216,7 @@ void VehicleController::fixed_update() {
     float b = brake * tuning.brake_force * (front ? 0.3f : 0.2f);
     if (in.handbrake && !front) b += tuning.handbrake_force * 0.5f;
     if (idle) b = std::max(b, hold_brake * 0.25f);
+    else if (drive == 0.0f && brake == 0.0f) b = std::max(b, tuning.coast_brake * 0.25f);
     car.set_brake(i, b);
   }
   if (in.handbrake) {

@@ -394,18 +394,39 @@ TEST(ParkingCrashCamera, GlidesAboveTheObstacleUntilAnEndPanelShows) {
 
 // ---- the engine start ----
 
-TEST(ParkingEngineStart, TheStartButtonGoesWhenTheSequenceBeginsAndTheCarRunsASecondLater) {
-  ParkingFixture f;
-  f.start(1);
-  f.call(f.gm(), "SkipCameraAnim");
-  Button& start = *f.gm().StartButton->get<Button>();
-  ASSERT_TRUE(start.pressable());
-  start.click();
-  EXPECT_FALSE(f.gm().StartButton->active_self());
-  VehicleController& car = *f.player().get<VehicleController>();
-  EXPECT_FALSE(car.engine_running);
-  f.seconds(1.05);
-  EXPECT_TRUE(car.engine_running);
+// The start button, either pedal on screen, or a pedal key: each begins the same sequence, so the
+// button goes at once and the car runs a second later. Nothing starts it during the fly-through.
+TEST(ParkingEngineStart, TheStartButtonOrTheFirstPedalPressStartsTheEngine) {
+  enum class How { button, go_pedal, brake_pedal, accelerate_key, brake_key };
+  for (How how : {How::button, How::go_pedal, How::brake_pedal, How::accelerate_key, How::brake_key}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    ParkingFixture f;
+    f.start(1);
+    VehicleController& car = *f.player().get<VehicleController>();
+    f.engine.input().set(Action::accelerate, true);  // held over the flight: no start yet
+    f.frames(3);
+    f.engine.input().set(Action::accelerate, false);
+    EXPECT_FALSE(car.starting());
+    f.call(f.gm(), "SkipCameraAnim");
+    f.frames(1);
+    Button& start = *f.gm().StartButton->get<Button>();
+    ASSERT_TRUE(start.pressable());
+    GameObject& controls = *f.gm().StartButton->parent();
+    auto pedal = [&](const char* name) -> Button& { return *controls.child(name)->get<Button>(); };
+    switch (how) {
+      case How::button: start.click(); break;
+      case How::go_pedal: pedal("Accelerate").held = true; break;
+      case How::brake_pedal: pedal("Brake").held = true; break;
+      case How::accelerate_key: f.engine.input().set(Action::accelerate, true); break;
+      case How::brake_key: f.engine.input().set(Action::brake, true); break;
+    }
+    f.frames(1);
+    EXPECT_FALSE(f.gm().StartButton->active_self());
+    EXPECT_TRUE(car.starting());
+    EXPECT_FALSE(car.engine_running);
+    f.seconds(1.05);
+    EXPECT_TRUE(car.engine_running);
+  }
 }
 
 // ---- ads ----
