@@ -169,6 +169,9 @@ void Autopilot::drive_to(GameObject& target) {
   last_position_ = object().position();
   message.clear();
   status = Status::driving;
+  road_replans_ = 0;
+  road_length = 0.0f;
+  if (plan_roads()) return;
   if (!plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
 }
 
@@ -181,6 +184,7 @@ void Autopilot::on_disable() {
 }
 
 void Autopilot::finish(Status s, std::string why) {
+  on_roads_ = false;
   if (status == Status::driving) {
     char line[160];
     std::snprintf(line, sizeof line, "autopilot: %s after %.1f m, %d replans, path kept within %.2f m", status_name(s),
@@ -427,10 +431,13 @@ void Autopilot::fixed_update() {
     return finish(Status::failed, "the car was stopped before the target, at " + where(here));
   }
   if (touched_) phase_ = Phase::halt;
+  if (on_roads_ && touched_) on_roads_ = false;
   if (!v->engine_running) {
     if (!v->starting()) v->StartEngine();
     return apply(0.0f, 0.0f, 0.0f);
   }
+
+  if (on_roads_) return drive_roads(dt);
 
   const CarShape shape_now = shape();
   const float heading = heading_of(car);

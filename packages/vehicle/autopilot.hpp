@@ -4,6 +4,10 @@
 // in reverse, as a careful driver would. Scripts and tests use it to prove a level can be won by
 // driving; it never moves the car by hand.
 //
+// Where the scene has a road map and the target is further than `road_distance`, it first drives
+// the lanes of the route planner's way at road speeds, slowing for turns and for a car ahead, and
+// plans the last few metres round the obstacles as above.
+//
 // On the way it waits on a ride (a platform with an animator, such as a car lift) until the ride
 // is over, and stops short of a gate (a barrier arm) until the gate has opened.
 #include <string>
@@ -33,6 +37,10 @@ class Autopilot : public Script<Autopilot> {
 
   float cruise_speed = 2.6f;   // m/s forward
   float reverse_speed = 1.7f;  // m/s backward
+  float road_distance = 30.0f;  // metres: further than this, and with a road map, it takes the roads
+  float road_speed = 13.0f;     // m/s on a straight
+  float corner_accel = 3.5f;    // m/s^2 sideways in a turn
+  float road_brake = 3.0f;      // m/s^2 slowing for a turn or the route's end
   PlanOptions options;
   std::vector<float> margins{0.3f, 0.22f, 0.15f, 0.08f, 0.04f};
   int max_replans = 6;
@@ -45,6 +53,7 @@ class Autopilot : public Script<Autopilot> {
   float plan_ms = 0.0f; // of the last plan
   float margin_used = 0.0f;
   int segments = 0;     // direction changes + 1 in the current plan
+  float road_length = 0.0f;  // of the lane route, when it took the roads
   float distance = 0.0f;  // metres driven
   float max_error = 0.0f; // farthest the car strayed from the planned line
 
@@ -73,6 +82,11 @@ class Autopilot : public Script<Autopilot> {
   enum class Phase { align, run, stop, ride_wait, creep, halt };
 
   bool plan();
+  // The roads: a lane route to the target; false when there is no road map or no need for it.
+  bool plan_roads();
+  void drive_roads(float dt);
+  float road_speed_at(std::size_t index, float along) const;
+  bool car_ahead(float range) const;
   bool touched_target(const GameObject& other) const;
   void finish(Status s, std::string why = {});
   void apply(float throttle, float brake, float steer);
@@ -97,6 +111,14 @@ class Autopilot : public Script<Autopilot> {
   float still_time_ = 0.0f;
   float creep_left_ = 0.0f;
   glm::vec3 last_position_{0.0f};
+  bool on_roads_ = false;
+  std::vector<glm::vec2> road_;       // the lane route, every metre or so
+  std::vector<float> road_along_;     // cumulative length
+  std::vector<float> road_limit_;     // speed the turn at each point allows
+  std::size_t road_index_ = 0;
+  float road_stuck_ = 0.0f;
+  float road_reverse_ = 0.0f;         // seconds left backing away from something
+  int road_replans_ = 0;
   DriveInput input_;
 };
 

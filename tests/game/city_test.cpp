@@ -1,7 +1,9 @@
 // The mission city: its places lie on its lanes, its traffic loops cannot lock, its scenery sits
 // on the layer sensors skip while wheels still stand on it, and a car that falls out of the
 // world comes back on the nearest road.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include <glm/geometric.hpp>
@@ -10,16 +12,31 @@
 #include "content/city.hpp"
 #include "content/city_parts.hpp"
 #include "engine/engine.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/prefs.hpp"
 #include "packages/road_checks.hpp"
 #include "packages/roads/road_map.hpp"
+#include "packages/vehicle/autopilot.hpp"
 #include "packages/vehicle/car_builder.hpp"
 #include "packages/vehicle/car_tuning.hpp"
 
 namespace rc {
 namespace {
+
+// Ground-plane distance from a point to the nearest lane or turn of the network.
+float off_the_lanes(const RoadNetwork& net, glm::vec3 p) {
+  auto seg = [&](glm::vec3 a, glm::vec3 b) {
+    const glm::vec2 pa{p.x - a.x, p.z - a.z}, ab{b.x - a.x, b.z - a.z};
+    const float t = std::clamp(glm::dot(pa, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+    return glm::length(pa - ab * t);
+  };
+  float best = net.nearest(p)->distance;
+  for (const LaneConnection& c : net.connections())
+    for (std::size_t i = 1; i < c.points.size(); ++i) best = std::min(best, seg(c.points[i - 1], c.points[i]));
+  return best;
+}
 
 struct CityFixture {
   Log log;
@@ -115,6 +132,32 @@ TEST(City, ACarThatFallsOutComesBackOnTheNearestRoad) {
   EXPECT_GT(car.position().y, 0.0f);
   f.frames(60);
   EXPECT_LT(glm::length(car.get<Rigidbody>()->velocity()), 1.0f) << "at rest on its wheels";
+}
+
+// The autopilot takes the lanes across the city on the car's own wheels: the whole way on the
+// road (never on a pavement), on the right-hand lane, in a time a driver would need.
+TEST(City, TheAutopilotDrivesFromTheFirstStartToTheHospital) {
+  CityFixture f;
+  GameObject& car = f.car_at(city_place("start_1"));
+  const CityPlace hospital = city_place("hospital");
+  GameObject& goal = f.engine.create("HospitalEnd");
+  goal.set_position(hospital.position + glm::vec3(0, 1.5f, 0));
+  goal.add<BoxCollider>(glm::vec3(6.0f, 3.0f, 6.0f)).is_trigger = true;
+  f.frames(5);
+  Autopilot& pilot = car.add<Autopilot>();
+  pilot.drive_to(goal);
+  const RoadNetwork& net = city_roads();
+  float worst_off_lane = 0.0f;
+  int frames = 0;
+  for (; pilot.status == Autopilot::Status::driving && frames < 60 * 90; ++frames) {
+    f.frames(1);
+    if (frames % 10 == 0) worst_off_lane = std::max(worst_off_lane, off_the_lanes(net, car.position()));
+  }
+  EXPECT_EQ(pilot.status, Autopilot::Status::arrived) << pilot.message;
+  EXPECT_GT(pilot.road_length, 300.0f) << "it took the roads";
+  EXPECT_LT(frames, 60 * 75) << "about walking pace would take far longer";
+  EXPECT_LT(worst_off_lane, 2.0f) << "kept to its lane, the turns included";
+  EXPECT_LT(glm::length(glm::vec2(car.position().x, car.position().z) - glm::vec2(hospital.position.x, hospital.position.z)), 5.0f);
 }
 
 }  // namespace
