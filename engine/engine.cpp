@@ -353,6 +353,13 @@ void Engine::step_frame(float unscaled_dt) {
   for (auto& s : systems_) s->frame_begin(unscaled_dt);
   profile_.input_ms = ms_since(frame_start);
 
+  // A component gets on_start before any update of its own: those that came alive since the
+  // last pass start here, those made during the fixed steps before the updates. Until then the
+  // phase loops pass over them, so one made in update, late_update, a delayed call or a routine
+  // waits for the next frame.
+  const auto starts_start = SteadyClock::now();
+  run_starts();
+  const double starts_ms = ms_since(starts_start);
   const auto physics_start = SteadyClock::now();
   fixed_accumulator_ += time_.delta();
   int steps = 0;
@@ -364,7 +371,7 @@ void Engine::step_frame(float unscaled_dt) {
     }
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i];
-      if (c && c->live_) call_hook(*c, "fixed_update", [c] { c->fixed_update(); });
+      if (c && c->live_ && c->started_) call_hook(*c, "fixed_update", [c] { c->fixed_update(); });
     }
     for (auto& s : systems_) s->fixed_step(Time::fixed_delta);
   }
@@ -374,7 +381,7 @@ void Engine::step_frame(float unscaled_dt) {
   run_starts();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c && c->live_) {
+    if (c && c->live_ && c->started_) {
       try {
         c->update();
       } catch (const std::exception& e) {
@@ -387,9 +394,9 @@ void Engine::step_frame(float unscaled_dt) {
   run_timers();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c && c->live_) call_hook(*c, "late_update", [c] { c->late_update(); });
+    if (c && c->live_ && c->started_) call_hook(*c, "late_update", [c] { c->late_update(); });
   }
-  profile_.scripts_ms = ms_since(scripts_start);
+  profile_.scripts_ms = starts_ms + ms_since(scripts_start);
   end_of_frame();
   profile_.frame_ms = ms_since(frame_start);
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.hpp"
@@ -138,6 +141,106 @@ TEST(Lifecycle, FocusChangesReachLiveScripts) {
   f.engine.set_focus(true);
   EXPECT_EQ(ev, (Events{"r:pause", "r:resume"}));
 }
+
+// ---- on_start comes first, whenever a component is made ----
+
+enum class Moment { between_frames, another_start, fixed_update, contact, update, delayed_call, routine, late_update };
+
+// Notes its hooks with the frame they ran in.
+class Probe : public Script<Probe> {
+ public:
+  Events* events = nullptr;
+  static TypeInfo reflect() { return TypeBuilder<Probe>("Probe").build(); }
+  void note(const char* hook) { events->push_back(std::string(hook) + "@" + std::to_string(engine().time().frame())); }
+  void on_start() override { note("start"); }
+  void fixed_update() override { note("fixed"); }
+  void update() override { note("update"); }
+  void late_update() override { note("late"); }
+};
+
+// Makes one Probe at its moment, on the first chance from frame `at` on.
+class Spawner : public Script<Spawner> {
+ public:
+  Moment moment = Moment::update;
+  std::int64_t at = 2;
+  Events* events = nullptr;
+  std::int64_t made_in = -1;
+  static TypeInfo reflect() { return TypeBuilder<Spawner>("Spawner").op("Spawn", &Spawner::Spawn).build(); }
+  bool due(Moment m) const { return moment == m && made_in < 0 && engine().time().frame() >= at; }
+  void Spawn() {
+    made_in = engine().time().frame();
+    engine().create("Probe").add<Probe>().events = events;
+  }
+  void on_start() override {
+    if (moment == Moment::another_start) Spawn();
+    if (moment == Moment::delayed_call) invoke("Spawn", 0.02f);
+    if (moment == Moment::routine) start_routine(spawn_later());
+  }
+  Routine spawn_later() {
+    do co_await next_frame();
+    while (engine().time().frame() < at);
+    Spawn();
+  }
+  void fixed_update() override {
+    if (due(Moment::fixed_update)) Spawn();
+  }
+  void update() override {
+    if (due(Moment::update)) Spawn();
+  }
+  void late_update() override {
+    if (due(Moment::late_update)) Spawn();
+  }
+};
+
+// Stands in for the physics world, whose contact and trigger events fire inside a fixed step.
+class ContactSource : public EngineSystem {
+ public:
+  Ref<Spawner> spawner;
+  void fixed_step(float) override {
+    if (Spawner* s = spawner.get_if(); s && s->due(Moment::contact)) s->Spawn();
+  }
+};
+
+struct CreationCase {
+  const char* name;
+  Moment moment;
+  int start_frames_later;  // the frame of on_start, counted from the frame it was made in
+};
+void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
+
+class CreationMoment : public ::testing::TestWithParam<CreationCase> {};
+
+TEST_P(CreationMoment, OnStartRunsBeforeAnyUpdateOfItsOwn) {
+  const CreationCase c = GetParam();
+  Events ev;
+  EngineFixture f;
+  ContactSource& contacts = f.engine.add_system(std::make_unique<ContactSource>());
+  f.frames(1);
+  Spawner& s = f.engine.create("Spawner").add<Spawner>();
+  s.moment = c.moment;
+  s.events = &ev;
+  contacts.spawner = s;
+  if (c.moment == Moment::between_frames) s.Spawn();
+  f.frames(5);
+  ASSERT_GE(s.made_in, 0) << "no probe was made";
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(ev.front(), "start@" + std::to_string(s.made_in + c.start_frames_later)) << ::testing::PrintToString(ev);
+  EXPECT_EQ(std::count_if(ev.begin(), ev.end(), [](const std::string& e) { return e.rfind("start@", 0) == 0; }), 1);
+  for (const char* hook : {"fixed@", "update@", "late@"})
+    EXPECT_TRUE(std::any_of(ev.begin(), ev.end(), [&](const std::string& e) { return e.rfind(hook, 0) == 0; }))
+        << hook << " never ran: " << ::testing::PrintToString(ev);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, CreationMoment,
+                         ::testing::Values(CreationCase{"between_frames", Moment::between_frames, 1},
+                                           CreationCase{"in_another_start", Moment::another_start, 0},
+                                           CreationCase{"in_fixed_update", Moment::fixed_update, 0},
+                                           CreationCase{"in_a_contact", Moment::contact, 0},
+                                           CreationCase{"in_update", Moment::update, 1},
+                                           CreationCase{"in_a_delayed_call", Moment::delayed_call, 1},
+                                           CreationCase{"in_a_routine", Moment::routine, 1},
+                                           CreationCase{"in_late_update", Moment::late_update, 1}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace rc::testing
