@@ -15,6 +15,9 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render.hpp"
 #include "game/parking/Cam_Move_Anim.hpp"
+#include "game/parking/LevelStart.hpp"
+#include "game/parking/LiftRide.hpp"
+#include "game/parking/Spin.hpp"
 #include "packages/vehicle/car_tuning.hpp"
 
 namespace rc {

@@ -12,6 +12,7 @@
 #include "engine/prefs.hpp"
 #include "game/core/saved_keys.hpp"
 #include "game/parking/Gamemanager.hpp"
+#include "game/parking/ParkingControls.hpp"
 #include "game/parking/breaklights.hpp"
 #include "game/parking/playerScript.hpp"
 #include "packages/vehicle/car_builder.hpp"

@@ -1,0 +1,49 @@
+#include "game/parking/ParkingControls.hpp"
+
+#include "engine/engine.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace rc {
+
+TypeInfo ParkingControls::reflect() {
+  return TypeBuilder<ParkingControls>("ParkingControls")
+      .field("manager", &ParkingControls::manager)
+      .field("brake_lights", &ParkingControls::brake_lights);
+}
+
+void ParkingControls::update() {
+  Engine& e = engine();
+  const Input& in = e.input();
+  auto pressable = [](const Ref<Button>& b) {
+    Button* button = b.get_if();
+    return button && button->pressable() ? button : nullptr;
+  };
+
+  if (in.pressed(Action::pause)) {
+    if (Button* b = pressable(pause_button)) {
+      b->click();
+    } else if (Button* r = pressable(resume_button)) {
+      r->click();
+    }
+  }
+
+  const Button* horn_b = pressable(horn_button);
+  const bool horn_now = in.held(Action::horn) || (horn_b && horn_b->held);
+  if (horn_now != horn_) {
+    horn_ = horn_now;
+    if (Component* m = manager.get_if()) e.call_operation(*m, horn_now ? "horn" : "horn2");
+  }
+
+  // Whatever applies the brake (key, pedal, gamepad trigger, autopilot) lights the lamps.
+  bool braking = false;
+  for (Ref<VehicleController>& ref : cars) {
+    VehicleController* car = ref.get_if();
+    if (car && car->live() && car->engine_running && car->applied_input().brake > 0.0f) braking = true;
+  }
+  if (braking != braking_) {
+    braking_ = braking;
+    if (Component* b = brake_lights.get_if()) e.call_operation(*b, braking ? "bbreak" : "bbreak_off");
+  }
+}
+
+}  // namespace rc
