@@ -8,6 +8,12 @@
 
 namespace rc {
 
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", s);
+  return buf;
+}
+
 bool parse_number(const std::string& text, double& out) {
   if (text.empty()) return false;
   const char* begin = text.data();
@@ -23,17 +29,29 @@ bool parse_int(const std::string& text, long long& out) {
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
-std::optional<std::string> expect_number(const std::string& text, const char* what) {
+std::optional<std::string> expect_number(const std::string& text, const NumberRule& rule) {
   double v = 0;
-  if (!parse_number(text, v)) return std::string("bad number for ") + what + ": '" + text + "'";
-  return std::nullopt;
+  long long whole = 0;
+  const bool ok = rule.whole ? parse_int(text, whole) : parse_number(text, v);
+  if (rule.whole) v = static_cast<double>(whole);
+  if (ok && v >= rule.min && v <= rule.max) return std::nullopt;
+  return std::string("bad number for ") + rule.what + ": '" + text + "' (expected " +
+         (rule.whole ? "a whole number" : "a number") + " from " + seconds_text(rule.min) + " to " + seconds_text(rule.max) + ")";
 }
 
-std::string seconds_text(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", s);
-  return buf;
+std::optional<std::string> expect_number(const std::string& text, const char* what) {
+  NumberRule rule = numbers::value;
+  rule.what = what;
+  return expect_number(text, rule);
 }
+
+double number_arg(const std::string& text) {
+  double v = 0;
+  parse_number(text, v);
+  return v;
+}
+
+
 
 Step wait_until_step(std::function<bool(RunContext&, std::string&)> condition, double within, std::string what) {
   double deadline = -1.0;

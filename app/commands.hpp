@@ -73,7 +73,30 @@ class CommandRegistry {
 // Argument checks shared by the command files.
 bool parse_number(const std::string& text, double& out);
 bool parse_int(const std::string& text, long long& out);
+
+// The one rule for every number a script gives: finite, and inside the range its meaning
+// allows, checked when the script is read. Durations and counts are never negative, and none
+// runs longer than a day of game time, so a typo cannot make a run last for ever.
+struct NumberRule {
+  const char* what;
+  double min;
+  double max;
+  bool whole = false;  // counts
+};
+namespace numbers {
+inline constexpr NumberRule seconds{.what = "seconds", .min = 0.0, .max = 86400.0};
+inline constexpr NumberRule frames{.what = "frames", .min = 0.0, .max = 86400.0 * 60.0, .whole = true};
+inline constexpr NumberRule tolerance{.what = "within", .min = 0.0, .max = 1e6};
+inline constexpr NumberRule days{.what = "days", .min = 0.0, .max = 3650.0};
+inline constexpr NumberRule hours{.what = "hours", .min = 0.0, .max = 24.0 * 3650.0};
+// Any other number: a value to compare or set.
+inline constexpr NumberRule value{.what = "value", .min = -1e9, .max = 1e9};
+}  // namespace numbers
+std::optional<std::string> expect_number(const std::string& text, const NumberRule& rule);
+// A plain value under the rule numbers::value, named `what` in the message.
 std::optional<std::string> expect_number(const std::string& text, const char* what);
+// The value of an argument expect_number accepted.
+double number_arg(const std::string& text);
 
 // Runs frames until `condition` holds, failing after `within` seconds of unscaled time with
 // "expected WHAT within S s, got GOT" (the condition sets got to what it saw).

@@ -62,9 +62,7 @@ std::optional<std::string> check_ads(const Args& a) {
   const std::string& setting = a[1];
   if (setting == "latency") {
     if (a.size() != 3) return std::string("expected latency S, got no seconds");
-    double s = 0;
-    if (!parse_number(a[2], s) || s < 0) return "expected latency seconds of 0 or more, got '" + a[2] + "'";
-    return std::nullopt;
+    return expect_number(a[2], numbers::seconds);
   }
   if (setting != "fill" && setting != "nofill" && setting != "fail" && setting != "failshow")
     return "expected fill, nofill, fail, failshow or latency S, got '" + setting + "'";
@@ -76,8 +74,7 @@ Step make_ads(const Args& a) {
   std::vector<Target> targets;
   parse_target(a[0], targets);
   const std::string setting = a[1];
-  double seconds = 0;
-  if (setting == "latency") parse_number(a[2], seconds);
+  const double seconds = setting == "latency" ? number_arg(a[2]) : 0.0;
   return [targets, setting, seconds](RunContext& ctx) {
     adnet::AdNetworks& nets = install_ad_networks(ctx.engine);
     for (const Target& t : targets) {

@@ -30,13 +30,12 @@ void register_autopilot_commands(CommandRegistry& registry) {
                             [](const Args& a) -> std::optional<std::string> {
                               if (a.size() == 2 || (a.size() == 3 && a[1] != "within"))
                                 return std::string("expected drive-to TARGET [within S]");
-                              if (a.size() == 3) return expect_number(a[2], "seconds");
+                              if (a.size() == 3) return expect_number(a[2], numbers::seconds);
                               return std::nullopt;
                             },
                             [](const Args& a) -> Step {
                               const std::string where = a[0];
-                              double within = 60.0;
-                              if (a.size() == 3) parse_number(a[2], within);
+                              const double within = a.size() == 3 ? number_arg(a[2]) : 60.0;
                               bool started = false;
                               double deadline = 0.0;
                               return [=](RunContext& ctx) mutable -> StepResult {

@@ -22,8 +22,7 @@ std::optional<std::string> check_member(const std::string& text) {
 // Splits a trailing "within S" off; returns the seconds (default 60).
 double take_within(Args& args) {
   if (args.size() >= 2 && args[args.size() - 2] == "within") {
-    double s = 60.0;
-    parse_number(args.back(), s);
+    const double s = number_arg(args.back());
     args.resize(args.size() - 2);
     return s;
   }
@@ -129,9 +128,7 @@ Button* find_bound_button(Engine& engine, const MemberPath& op, const std::optio
 void register_core_commands(CommandRegistry& r) {
   r.add("frames", {1, 1, "frames N",
                    [](const Args& a) -> std::optional<std::string> {
-                     long long n = 0;
-                     if (!parse_int(a[0], n) || n < 0) return "bad frame count '" + a[0] + "'";
-                     return std::nullopt;
+                     return expect_number(a[0], numbers::frames);
                    },
                    [](const Args& a) -> Step {
                      long long left = std::stoll(a[0]);
@@ -142,10 +139,9 @@ void register_core_commands(CommandRegistry& r) {
                      };
                    }});
 
-  r.add("wait", {1, 1, "wait S", [](const Args& a) { return expect_number(a[0], "seconds"); },
+  r.add("wait", {1, 1, "wait S", [](const Args& a) { return expect_number(a[0], numbers::seconds); },
                  [](const Args& a) -> Step {
-                   double seconds = 0;
-                   parse_number(a[0], seconds);
+                   const double seconds = number_arg(a[0]);
                    double until = -1.0;
                    return [seconds, until](RunContext& ctx) mutable {
                      const double now = ctx.engine.time().unscaled_time();
@@ -158,7 +154,7 @@ void register_core_commands(CommandRegistry& r) {
                        [](const Args& args) -> std::optional<std::string> {
                          Args a = args;
                          if (a.size() >= 2 && a[a.size() - 2] == "within") {
-                           if (auto bad = expect_number(a.back(), "within")) return bad;
+                           if (auto bad = expect_number(a.back(), numbers::seconds)) return bad;
                            a.resize(a.size() - 2);
                          }
                          return check_subject(a, true);
@@ -240,8 +236,7 @@ void register_core_commands(CommandRegistry& r) {
   r.add("slide", {2, 2, "slide OBJECT/PATH VALUE", [](const Args& a) { return expect_number(a[1], "slider value"); },
                   [](const Args& a) -> Step {
                     const std::string path = a[0];
-                    double v = 0;
-                    parse_number(a[1], v);
+                    const double v = number_arg(a[1]);
                     return [path, v](RunContext& ctx) {
                       GameObject* g = ctx.engine.find(path, true);
                       Slider* s = g ? g->get<Slider>() : nullptr;
@@ -268,14 +263,13 @@ void register_core_commands(CommandRegistry& r) {
   r.add("clock", {2, 3, "clock advance DAYS [HOURS]",
                   [](const Args& a) -> std::optional<std::string> {
                     if (a[0] != "advance") return "unknown clock action '" + a[0] + "'";
-                    if (auto bad = expect_number(a[1], "days")) return bad;
-                    if (a.size() > 2) return expect_number(a[2], "hours");
+                    if (auto bad = expect_number(a[1], numbers::days)) return bad;
+                    if (a.size() > 2) return expect_number(a[2], numbers::hours);
                     return std::nullopt;
                   },
                   [](const Args& a) -> Step {
-                    double days = 0, hours = 0;
-                    parse_number(a[1], days);
-                    if (a.size() > 2) parse_number(a[2], hours);
+                    const double days = number_arg(a[1]);
+                    const double hours = a.size() > 2 ? number_arg(a[2]) : 0.0;
                     return [days, hours](RunContext& ctx) {
                       ctx.engine.clock().advance_seconds(days * 86400.0 + hours * 3600.0);
                       return StepResult::ok();

@@ -75,14 +75,11 @@ void register_driving_commands(CommandRegistry& registry) {
   registry.add("hold", {2, 2, "hold KEY SECONDS",
                         [](const Args& a) -> std::optional<std::string> {
                           if (auto bad = check_key(a[0])) return bad;
-                          double s = 0.0;
-                          if (!parse_number(a[1], s) || s < 0.0) return "bad number of seconds for hold: '" + a[1] + "'";
-                          return std::nullopt;
+                          return expect_number(a[1], numbers::seconds);
                         },
                         [](const Args& a) -> Step {
                           const Action action = *driving_action(a[0]);
-                          double seconds = 0.0;
-                          parse_number(a[1], seconds);
+                          const double seconds = number_arg(a[1]);
                           double release_at = -1.0;
                           // Held for exactly `seconds` of unscaled frames, then let go.
                           return [action, seconds, release_at](RunContext& ctx) mutable {

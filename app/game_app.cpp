@@ -16,8 +16,9 @@ namespace rc {
 
 namespace {
 
-volatile std::sig_atomic_t stop_requested = 0;
-void on_stop_signal(int) { stop_requested = 1; }
+// The signal that asked the run to stop, or 0.
+volatile std::sig_atomic_t stop_signal = 0;
+void on_stop_signal(int sig) { stop_signal = sig; }
 
 bool script_takes_screenshots(const Scenario& script) {
   for (const auto& l : script.lines)
@@ -53,7 +54,9 @@ int run_game(const Options& options) {
     std::cerr << "roadcall: " << lock_error << "\n";
     return 1;
   }
-  Prefs prefs(data_dir, log);
+  if (!lock->writable())
+    log.warning("the data dir " + data_dir.string() + " is read-only: playing without saving progress or settings");
+  Prefs prefs(data_dir, log, lock->writable() ? Prefs::Access::read_write : Prefs::Access::read_only);
   Engine engine(log, prefs, Clock(options.now));
   engine.random().seed(options.seed);
 
@@ -87,7 +90,7 @@ int run_game(const Options& options) {
   int status = 0;
   // A script run without a player ends with its script; a window stays for the player.
   const bool ends_with_script = frontend->headless();
-  while (!stop_requested && !engine.app().quit_requested()) {
+  while (stop_signal == 0 && !engine.app().quit_requested()) {
     if (runner && !runner->finished()) {
       const StepState s = runner->before_frame(context);
       if (s == StepState::failed) {
@@ -105,6 +108,9 @@ int run_game(const Options& options) {
     frontend->pace();
   }
   if (!prefs.flush()) log.error("saved state could not be written at exit");
+  // As a shell reports a run the signal ended, so a stopped script never reads as a pass.
+  if (stop_signal != 0) return 128 + stop_signal;
+  if (!log.file_error().empty() && status == 0) status = 1;
   return status;
 }
 

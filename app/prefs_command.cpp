@@ -1,6 +1,7 @@
 #include "app/prefs_command.hpp"
 
 #include <cmath>
+#include <string_view>
 #include <iostream>
 
 #include "app/commands.hpp"
@@ -19,6 +20,27 @@ const char* kind_name(Prefs::Kind k) {
   }
   return "?";
 }
+// One entry a line whatever a value holds: line breaks and control bytes (C1 ones too, which
+// a terminal may act on) are written as escapes, and so is the backslash itself.
+std::string escaped(std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20 || c == 0x7f) out += std::string("\\x") + hex[c >> 4] + hex[c & 0xF];
+    else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+             static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      const auto c1 = static_cast<unsigned char>(text[++i]);
+      out += std::string("\\u00") + hex[c1 >> 4] + hex[c1 & 0xF];
+    } else out += static_cast<char>(c);
+  }
+  return out;
+}
+
 int usage(const std::string& problem) {
   std::cerr << "roadcall prefs: " << problem
             << "\nusage: roadcall prefs list | get KEY | set KEY int|float|string VALUE | reset\n";
@@ -39,10 +61,15 @@ int run_prefs_command(const std::filesystem::path& data_dir, const std::vector<s
     return 1;
   }
   Log log;
-  Prefs prefs(data_dir, log);
+  Prefs prefs(data_dir, log, lock->writable() ? Prefs::Access::read_write : Prefs::Access::read_only);
+  if (prefs.read_only() && (verb == "set" || verb == "reset")) {
+    std::cerr << "roadcall prefs: the data dir " << data_dir.string() << " is read-only; nothing changed\n";
+    return 1;
+  }
 
   if (verb == "list") {
-    for (const auto& e : prefs.entries()) std::cout << e.key << " " << kind_name(e.kind) << " " << e.text << "\n";
+    for (const auto& e : prefs.entries())
+      std::cout << escaped(e.key) << " " << kind_name(e.kind) << " " << escaped(e.text) << "\n";
     return 0;
   }
   if (verb == "get") {
@@ -66,7 +93,7 @@ int run_prefs_command(const std::filesystem::path& data_dir, const std::vector<s
       prefs.set_int(key, static_cast<int>(v));
     } else if (kind == "float") {
       double v = 0;
-      if (!parse_number(value, v) || std::fabs(v) > 3.4e38) return usage("not a float: '" + value + "'");
+      if (!parse_number(value, v) || std::fabs(v) > 3.4e38) return usage("not a finite float: '" + value + "'");
       prefs.set_float(key, static_cast<float>(v));
     } else if (kind == "string") {
       prefs.set_string(key, value);

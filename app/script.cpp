@@ -1,7 +1,8 @@
 #include "app/script.hpp"
 
-#include <fstream>
 #include <sstream>
+
+#include "engine/file_read.hpp"
 
 namespace rc {
 
@@ -87,14 +88,12 @@ bool parse_script_text(const std::string& text, const std::string& name, const C
 
 bool read_script(const std::string& path, const CommandRegistry& registry, Scenario& out,
                  std::vector<std::string>& errors) {
-  std::ifstream in(path);
-  if (!in) {
-    errors.push_back(path + ": cannot read the script");
+  const FileRead file = read_regular_file(path, kMaxScriptBytes);
+  if (!file.ok()) {
+    errors.push_back(path + ": cannot read the script: " + file.problem);
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse_script_text(buffer.str(), path, registry, out, errors);
+  return parse_script_text(file.text, path, registry, out, errors);
 }
 
 }  // namespace rc

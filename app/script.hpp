@@ -15,7 +15,10 @@ struct Scenario {
 // Splits one line into words; false (with error) on an unterminated quote.
 bool split_words(const std::string& line, std::vector<std::string>& words, std::string& error);
 
-// Reads and checks a script. On failure, errors holds "FILE:LINE: ..." texts and the result is
+// A script is a page of commands; anything far larger is not one.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+// Reads and checks a script (a regular file of at most kMaxScriptBytes). On failure, errors holds "FILE:LINE: ..." texts and the result is
 // empty.
 bool read_script(const std::string& path, const CommandRegistry& registry, Scenario& out,
                  std::vector<std::string>& errors);

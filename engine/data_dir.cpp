@@ -30,8 +30,13 @@ std::optional<DataDirLock> DataDirLock::acquire(const fs::path& dir, std::string
     return std::nullopt;
   }
   fs::path path = dir / "roadcall.lock";
+  const bool writable = ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
   // CLOEXEC: a program the game starts must not keep the lock alive after the game exits.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = writable ? ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644) : -1;
+  // flock works on a descriptor opened for reading, so a lock file we may not write still locks.
+  if (fd < 0 && (!writable || errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && !writable) return DataDirLock(-1, std::move(path), false);
   if (fd < 0) {
     error = "cannot open the lock file " + path.string() + ": " + std::generic_category().message(errno);
     return std::nullopt;
@@ -50,17 +55,18 @@ std::optional<DataDirLock> DataDirLock::acquire(const fs::path& dir, std::string
     }
     return std::nullopt;
   }
-  return DataDirLock(fd, std::move(path));
+  return DataDirLock(fd, std::move(path), writable);
 }
 
 DataDirLock::DataDirLock(DataDirLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), writable_(other.writable_) {}
 
 DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    writable_ = other.writable_;
   }
   return *this;
 }

@@ -16,8 +16,12 @@ std::filesystem::path default_data_dir();
 class DataDirLock {
  public:
   // Creates the dir when missing. Fails without waiting when another process (or another
-  // lock in this one) holds it, with a message for the player in error.
+  // lock in this one) holds it, with a message for the player in error. A dir this process
+  // cannot write gives a read-only lock (holding the lock file when there is one): nothing
+  // can be saved there, so nothing can be lost by a second copy either.
   static std::optional<DataDirLock> acquire(const std::filesystem::path& dir, std::string& error);
+
+  bool writable() const { return writable_; }
 
   DataDirLock(DataDirLock&& other) noexcept;
   DataDirLock& operator=(DataDirLock&& other) noexcept;
@@ -28,10 +32,12 @@ class DataDirLock {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  DataDirLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  DataDirLock(int fd, std::filesystem::path path, bool writable)
+      : fd_(fd), path_(std::move(path)), writable_(writable) {}
 
   int fd_ = -1;
   std::filesystem::path path_;
+  bool writable_ = true;
 };
 
 }  // namespace rc

@@ -11,11 +11,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
+
+#include "engine/file_read.hpp"
 
 namespace rc {
 
@@ -145,35 +149,82 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-// Reads the whole file; the error number on failure (ENOENT for a missing file).
-int read_all(const fs::path& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = 0;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return err;
-}
-
 using Json = nlohmann::json;
 
 // Reads the flat top-level object straight from the parser, which also hands over each
 // number's text: floats are parsed from that text as floats, since going through double
 // first can round twice.
+// Whether a well-formed number's magnitude is at least 1, from its digits alone.
+bool beyond_one(std::string_view token) {
+  const std::size_t e = token.find_first_of("eE");
+  std::string_view mantissa = token.substr(0, e);
+  if (mantissa.starts_with('-')) mantissa.remove_prefix(1);
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = token.substr(e + 1);
+    const bool negative = digits.starts_with('-');
+    if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+    if (res.ec != std::errc()) return !negative;  // an exponent past 64 bits decides alone
+    if (negative) exponent = -exponent;
+  }
+  const std::size_t dot = mantissa.find('.');
+  const std::string_view whole = mantissa.substr(0, dot);
+  const std::size_t first = whole.find_first_not_of('0');
+  if (first != std::string_view::npos) return static_cast<long long>(whole.size() - first) + exponent > 0;
+  if (dot == std::string_view::npos) return false;
+  const std::string_view fraction = mantissa.substr(dot + 1);
+  const std::size_t nonzero = fraction.find_first_not_of('0');
+  if (nonzero == std::string_view::npos) return false;
+  return exponent - static_cast<long long>(nonzero) > 0;
+}
+
+// The parser refuses a number past the double range (1e400) as a syntax error, which would cost
+// the whole file; such numbers are found first, by their place among the file's numbers, so
+// only their keys are skipped. Returns the text with each of them replaced by 0.
+std::string defuse_overflowing_numbers(std::string_view text, std::set<std::size_t>& overflowed,
+                                       std::vector<std::string>& tokens) {
+  std::string out;
+  std::size_t ordinal = 0;
+  std::size_t i = 0, copied = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) {
+      ++i;
+      continue;
+    }
+    const std::size_t begin = i;
+    while (i < text.size() && std::string_view("0123456789+-.eE").find(text[i]) != std::string_view::npos) ++i;
+    const std::string_view token = text.substr(begin, i - begin);
+    double d = 0.0;
+    const auto res = std::from_chars(token.data(), token.data() + token.size(), d);
+    // Out of range both ways; only the large side fails to parse (tiny numbers read as 0).
+    const bool overflow = res.ec == std::errc::result_out_of_range && beyond_one(token);
+    if (overflow) {
+      overflowed.insert(ordinal);
+      tokens.emplace_back(token);
+      out.append(text.substr(copied, begin - copied));
+      out += '0';
+      copied = i;
+    }
+    ++ordinal;
+  }
+  if (overflowed.empty()) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
 class PrefsReader {
  public:
+  PrefsReader(std::set<std::size_t> overflowed, std::vector<std::string> tokens)
+      : overflowed_(std::move(overflowed)), tokens_(std::move(tokens)) {}
+
   using Values = std::map<std::string, Value, std::less<>>;
   struct Skipped {
     std::string key, why;
@@ -186,6 +237,7 @@ class PrefsReader {
   bool null() { return scalar_junk("null"); }
   bool boolean(bool) { return scalar_junk("a bool"); }
   bool number_integer(std::int64_t v) {
+    if (overflowed()) return true;
     if (depth_ != 1) return depth_ > 1 || not_an_object();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
       skip("the integer " + std::to_string(v) + " is outside the int range");
@@ -195,6 +247,7 @@ class PrefsReader {
     return true;
   }
   bool number_unsigned(std::uint64_t v) {
+    if (overflowed()) return true;
     if (depth_ != 1) return depth_ > 1 || not_an_object();
     if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
       skip("the integer " + std::to_string(v) + " is outside the int range");
@@ -204,6 +257,7 @@ class PrefsReader {
     return true;
   }
   bool number_float(double, const std::string& text) {
+    if (overflowed()) return true;
     if (depth_ != 1) return depth_ > 1 || not_an_object();
     // The parser turns an integer too long for 64 bits into a float; it is still an integer.
     if (text.find_first_of(".eE") == std::string::npos) {
@@ -258,6 +312,14 @@ class PrefsReader {
   }
 
  private:
+  // Counts every number, nested ones too, as the scan before the parse did.
+  bool overflowed() {
+    const std::size_t ordinal = numbers_++;
+    if (depth_ == 0 || !overflowed_.contains(ordinal)) return false;
+    const std::size_t k = static_cast<std::size_t>(std::distance(overflowed_.begin(), overflowed_.find(ordinal)));
+    if (depth_ == 1) skip("the number " + tokens_[k] + " is outside the float range");
+    return true;
+  }
   bool at_entry() const { return depth_ == 1; }
   bool not_an_object() {
     error = "the top level is not a JSON object";
@@ -275,6 +337,9 @@ class PrefsReader {
 
   int depth_ = 0;
   std::string key_;
+  std::set<std::size_t> overflowed_;
+  std::vector<std::string> tokens_;
+  std::size_t numbers_ = 0;
 };
 
 }  // namespace
@@ -299,9 +364,10 @@ std::string Prefs::format_float(float v) {
   return s;
 }
 
-Prefs::Prefs(fs::path data_dir, Log& log) : log_(&log), dir_(std::move(data_dir)) {
+Prefs::Prefs(fs::path data_dir, Log& log, Access access)
+    : log_(&log), dir_(std::move(data_dir)), read_only_(access == Access::read_only) {
   std::error_code ec;
-  fs::create_directories(dir_, ec);
+  if (!read_only_) fs::create_directories(dir_, ec);
   if (ec || !fs::is_directory(dir_, ec)) {
     if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
     log_->error("prefs: cannot create the data dir " + dir_.string() + ": " + ec.message() +
@@ -309,34 +375,45 @@ Prefs::Prefs(fs::path data_dir, Log& log) : log_(&log), dir_(std::move(data_dir)
     return;
   }
   file_ = dir_ / kFileName;
-  remove_stale_temp_files();
-  load();
+  if (!read_only_) remove_stale_temp_files();
+  const FileRead r = read_regular_file(file_, kMaxFileBytes);
+  if (r.status == FileRead::Status::missing) return;
+  if (!r.ok()) {
+    move_aside(r.problem);
+    return;
+  }
+  if (std::string why; !load_text(r.text, why)) move_aside(why);
 }
 
 Prefs Prefs::in_memory(Log& log) { return Prefs(log); }
 
-void Prefs::load() {
-  std::string text;
-  if (const int err = read_all(file_, text); err != 0) {
-    if (err != ENOENT) move_aside("it cannot be read: " + os_error(err));
-    return;
-  }
-  PrefsReader reader;
+Prefs Prefs::from_text(std::string_view text, Log& log) {
+  Prefs p(log);
+  std::string why;
+  if (!p.load_text(text, why)) log.warning("prefs: the text is unusable (" + why + ")");
+  return p;
+}
+
+bool Prefs::load_text(std::string_view text, std::string& why) {
+  std::set<std::size_t> overflowed;
+  std::vector<std::string> tokens;
+  const std::string parsed = defuse_overflowing_numbers(text, overflowed, tokens);
+  PrefsReader reader(std::move(overflowed), std::move(tokens));
   bool ok = false;
   try {
-    ok = Json::sax_parse(text, &reader);
+    ok = Json::sax_parse(parsed, &reader);
   } catch (const std::exception& e) {
     reader.error = e.what();
   }
   if (!ok) {
-    move_aside(reader.error.empty() ? std::string("it is not a JSON object") : reader.error);
-    return;
+    why = reader.error.empty() ? std::string("it is not a JSON object") : reader.error;
+    return false;
   }
   values_ = std::move(reader.values);
   file_has_skipped_ = !reader.skipped.empty();
-  for (const auto& s : reader.skipped) {
-    log_->warning("prefs: skipped key '" + s.key + "' in " + file_.string() + ": " + s.why);
-  }
+  const std::string where = file_.empty() ? std::string("the saved state") : file_.string();
+  for (const auto& sk : reader.skipped) log_->warning("prefs: skipped key '" + sk.key + "' in " + where + ": " + sk.why);
+  return true;
 }
 
 void Prefs::move_aside(const std::string& why) {
@@ -366,7 +443,10 @@ void Prefs::remove_stale_temp_files() {
     const std::string_view digits = std::string_view(name).substr(kTempPrefix.size());
     pid_t pid = 0;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || pid <= 0) continue;
+    const std::string_view rest(res.ptr, static_cast<std::size_t>(digits.data() + digits.size() - res.ptr));
+    if (res.ec != std::errc() || pid <= 0) continue;
+    if (!rest.empty() && (rest.size() < 2 || rest[0] != '-' || rest.find_first_not_of("0123456789", 1) != std::string_view::npos))
+      continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     std::error_code ignored;
     fs::remove(it->path(), ignored);
@@ -456,7 +536,7 @@ std::vector<Prefs::Entry> Prefs::entries() const {
 
 bool Prefs::flush() {
   if (!dirty_) return true;
-  if (file_.empty()) {
+  if (file_.empty() || read_only_) {
     dirty_ = false;
     return true;
   }
@@ -467,7 +547,7 @@ bool Prefs::flush() {
   return true;
 }
 
-bool Prefs::write_file() {
+std::string Prefs::file_text() const {
   std::string text = "{";
   text.reserve(64 + values_.size() * 48);
   const char* sep = "\n  ";
@@ -481,8 +561,25 @@ bool Prefs::write_file() {
     else append_json_string(text, std::get<std::string>(value));
   }
   text += values_.empty() ? "}\n" : "\n}\n";
+  return text;
+}
 
-  const fs::path temp = dir_ / (std::string(kTempPrefix) + std::to_string(::getpid()));
+// A new file of our own, never an existing name: whatever already sits at a temp name (a link
+// planted to redirect the write, a file of another writer) is left alone and the next name
+// tried.
+int Prefs::create_temp_file(fs::path& temp) const {
+  const std::string base = std::string(kTempPrefix) + std::to_string(::getpid());
+  for (int n = 0; n < 100; ++n) {
+    temp = dir_ / (n == 0 ? base : base + "-" + std::to_string(n));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool Prefs::write_file() {
+  const std::string text = file_text();
+  fs::path temp;
   std::string failed;  // the step that went wrong, for the log
   int err = 0;
   auto fail = [&](const char* step, const fs::path& path) {
@@ -490,7 +587,7 @@ bool Prefs::write_file() {
     failed = step + path.string();
     return false;
   };
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = create_temp_file(temp);
   bool ok = fd >= 0 || fail("creating ", temp);
   ok = ok && (write_all(fd, text) || fail("writing ", temp));
   ok = ok && (::fsync(fd) == 0 || fail("syncing ", temp));

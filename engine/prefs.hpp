@@ -17,11 +17,18 @@ namespace rc {
 
 class Prefs {
  public:
+  // read_only: the data dir cannot be written; the file is read and never written.
+  enum class Access { read_write, read_only };
+  // Larger files are not saved state the game wrote; they are moved aside like corrupt ones.
+  static constexpr std::size_t kMaxFileBytes = 4u << 20;
+
   // Loads DATA_DIR/prefs.json, creating the dir when missing. A dir that cannot be created
   // gives an in-memory store (logged as an error).
-  Prefs(std::filesystem::path data_dir, Log& log);
+  Prefs(std::filesystem::path data_dir, Log& log, Access access = Access::read_write);
   // A store with no file at all (tests, benchmarks); flush() just marks it clean.
   static Prefs in_memory(Log& log);
+  // An in-memory store loaded from the text of a file, as the constructor would load it.
+  static Prefs from_text(std::string_view text, Log& log);
 
   Prefs(Prefs&&) = default;
   Prefs& operator=(Prefs&&) = default;
@@ -44,8 +51,12 @@ class Prefs {
   void delete_all();
 
   // Writes the file when anything changed since the last successful write. True when the
-  // store is durable afterwards; false after a failed write, which stays dirty for a retry.
+  // store is durable afterwards (or has nowhere to go: in memory, read-only); false after a
+  // failed write, which stays dirty for a retry.
   bool flush();
+  bool read_only() const { return read_only_; }
+  // The file's contents for the values held now.
+  std::string file_text() const;
   bool dirty() const { return dirty_; }
 
   enum class Kind { integer, floating, text };
@@ -66,8 +77,9 @@ class Prefs {
   using Value = std::variant<int, float, std::string>;
 
   explicit Prefs(Log& log) : log_(&log) {}
-  void load();
+  bool load_text(std::string_view text, std::string& why);
   void move_aside(const std::string& why);
+  int create_temp_file(std::filesystem::path& temp) const;
   void remove_stale_temp_files();
   bool write_file();
   void set(const std::string& key, Value v);
@@ -82,6 +94,7 @@ class Prefs {
   // The file holds entries that were skipped on load, so an empty store still differs from it.
   bool file_has_skipped_ = false;
   bool dirty_ = false;
+  bool read_only_ = false;
   std::string last_write_error_;  // a timer retries failed writes; log each new failure once
   mutable std::set<std::string, std::less<>> warned_;
 };

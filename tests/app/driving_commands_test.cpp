@@ -60,8 +60,8 @@ TEST(DrivingCommands, BadArgumentsAreRefusedWhenTheScriptIsRead) {
   EXPECT_TRUE(starts("key jump down\n", "s.txt:1: unknown key 'jump'"));
   EXPECT_TRUE(starts("key pause down\n", "s.txt:1: unknown key 'pause'"));
   EXPECT_TRUE(starts("key brake sideways\n", "s.txt:1: expected down or up, got 'sideways'"));
-  EXPECT_TRUE(starts("hold brake soon\n", "s.txt:1: bad number of seconds for hold: 'soon'"));
-  EXPECT_TRUE(starts("hold brake -1\n", "s.txt:1: bad number of seconds for hold: '-1'"));
+  EXPECT_TRUE(starts("hold brake soon\n", "s.txt:1: bad number for seconds: 'soon'"));
+  EXPECT_TRUE(starts("hold brake -1\n", "s.txt:1: bad number for seconds: '-1'"));
   EXPECT_NE(f.run("warp-player\n"), "");
 }
 

@@ -48,9 +48,9 @@ TEST(ScriptReading, EveryBadLineIsReportedWithFileAndLineBeforeAnythingRuns) {
   const std::vector<std::string> starts = {"t.txt:2: unknown command 'fly'",
                                            "t.txt:3: 'frames' takes 1 argument(s), got 0",
                                            "t.txt:4: bad number for seconds: 'soon'",
-                                           "t.txt:5: bad frame count '-3'",
+                                           "t.txt:5: bad number for frames: '-3'",
                                            "t.txt:6: expected Class.member",
-                                           "t.txt:7: bad number for within",
+                                           "t.txt:7: bad number for seconds: 'later'",
                                            "t.txt:8: expected Class.member",
                                            "t.txt:9: bad number for days",
                                            "t.txt:10: expected online or offline",
@@ -59,6 +59,53 @@ TEST(ScriptReading, EveryBadLineIsReportedWithFileAndLineBeforeAnythingRuns) {
   ASSERT_EQ(errors.size(), starts.size());
   for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(errors[i].rfind(starts[i], 0), 0u) << errors[i];
   EXPECT_TRUE(s.lines.empty());
+}
+
+// Every number has one rule: finite, and inside the range its meaning allows.
+TEST(ScriptReading, NumbersOutsideTheirRangeAreRefusedBeforeAnythingRuns) {
+  const CommandRegistry reg = make_command_registry();
+  struct Case {
+    std::string line;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"wait 1e18", "bad number for seconds: '1e18' (expected a number from 0 to 86400)"},
+      {"wait -1", "bad number for seconds: '-1'"},
+      {"wait inf", "bad number for seconds: 'inf'"},
+      {"wait nan", "bad number for seconds: 'nan'"},
+      {"wait 86400", ""},
+      {"wait 0", ""},
+      {"frames 1000000000000", "bad number for frames: '1000000000000' (expected a whole number from 0 to 5184000)"},
+      {"frames 99999999999999999999999", "bad number for frames"},
+      {"frames 1.5", "bad number for frames: '1.5'"},
+      {"frames 0", ""},
+      {"hold accelerate 1e9", "bad number for seconds: '1e9'"},
+      {"hold accelerate -0.5", "bad number for seconds: '-0.5'"},
+      {"hold accelerate 2.5", ""},
+      {"wait-until scene MainMenu within 1e308", "bad number for seconds: '1e308'"},
+      {"wait-until scene MainMenu within -1", "bad number for seconds: '-1'"},
+      {"clock advance -5", "bad number for days: '-5'"},
+      {"clock advance 1e18", "bad number for days: '1e18'"},
+      {"clock advance 1 -2", "bad number for hours: '-2'"},
+      {"clock advance 5 12", ""},
+      {"ads primary.banner latency 1e9", "bad number for seconds: '1e9'"},
+      {"ads primary.banner latency -1", "bad number for seconds: '-1'"},
+      {"drive-to Destination within 1e30", "bad number for seconds: '1e30'"},
+      {"drive-to Destination within -3", "bad number for seconds: '-3'"},
+      {"expect timescale 1e300", "bad number for timescale: '1e300'"},
+      {"slide Canvas/Slider -1e99", "bad number for slider value: '-1e99'"},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    std::vector<std::string> errors;
+    const bool ok = parse_script_text("frames 1\n" + c.line + "\n", "t.txt", reg, s, errors);
+    if (c.error.empty()) {
+      EXPECT_TRUE(ok) << c.line << ": " << (errors.empty() ? "" : errors[0]);
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u) << c.line;
+    EXPECT_EQ(errors[0].rfind("t.txt:2: " + c.error, 0), 0u) << errors[0];
+  }
 }
 
 TEST(ScriptAccess, MemberPathsNameInstancesAndListElements) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -308,26 +310,31 @@ TEST_F(PrefsTest, NumberFormInTheFileDecidesTheKind) {
 }
 
 TEST_F(PrefsTest, JunkEntriesAreSkippedWithAWarningAndTheRestKept) {
+  static const std::string many_nines(400, '9');
   const std::pair<const char*, const char*> junk[] = {
       {"over", "2147483648"},     {"under", "-2147483649"}, {"huge", "99999999999999999999"},
       {"null", "null"},           {"bool", "true"},         {"array", "[1, \"a\", [2]]"},
       {"object", "{\"x\": {\"y\": 1}}"}, {"float_range", "1e300"},
+      {"double_range", "1e400"},  {"negative_double_range", "-12.5e999"}, {"long_exponent", "1e99999999999999999999"},
+      {"long_integer", many_nines.c_str()}, {"array_of_huge", "[1e999, 2]"},
   };
-  std::string text = R"({"before": 1)";
+  std::string text = R"({"before": 1, "tiny": 1e-400, "digits": "1e999")";
   for (const auto& [k, v] : junk) text += std::string(", \"") + k + "\": " + v;
-  text += R"(, "after": "kept"})";
+  text += R"(, "after": "kept", "last": 2})";
   fs::create_directories(dir());
   write_text(file(), text);
 
   Prefs p = open();
   EXPECT_EQ(p.get_int("before"), 1);
   EXPECT_EQ(p.get_string("after"), "kept");
-  EXPECT_EQ(p.entries().size(), 2u);
+  EXPECT_EQ(p.get_string("digits"), "1e999");
+  EXPECT_EQ(p.get_int("last"), 2);
+  EXPECT_EQ(p.entries().size(), 4u);
   for (const auto& [k, v] : junk) {
     EXPECT_FALSE(p.has_key(k)) << k;
     EXPECT_TRUE(log.contains(std::string("'") + k + "'")) << k;
   }
-  EXPECT_EQ(log.size(), std::size(junk));
+  EXPECT_EQ(log.size(), std::size(junk) + 1);  // "tiny" is below the float range
   EXPECT_TRUE(names_starting(dir(), "prefs.json.corrupt").empty());
   EXPECT_EQ(read_text(file()), text);  // loading alone never rewrites
 }
@@ -389,7 +396,7 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"trailing junk", R"({"a": 1} x)"},
       {"binary", std::string("\0\xff\x10\x7f", 4)},
       {"bad utf-8 in a string", "{\"a\": \"\xff\"}"},
-      {"float past double range", R"({"a": 1e999})"},
+      {"a huge top-level number", "1e999"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -483,19 +490,21 @@ TEST_F(PrefsTest, FailedWriteKeepsTheOldFileAndValuesAndRetries) {
     const char* os_error;
     std::function<void(const fs::path&)> breaks, repairs;
   };
-  const std::string temp_name = "prefs.json.tmp-" + std::to_string(::getpid());
   const Case cases[] = {
       {"read-only dir", true, true, "Permission denied",
        [](const fs::path& d) { fs::permissions(d, fs::perms(0555)); },
        [](const fs::path& d) { fs::permissions(d, fs::perms(0755)); }},
-      {"temp path taken by a dir", false, true, "Is a directory",
-       [&](const fs::path& d) { fs::create_directory(d / temp_name); },
-       [&](const fs::path& d) { fs::remove(d / temp_name); }},
-      {"disk full", false, false, "No space left on device",
-       [&](const fs::path& d) { fs::create_symlink("/dev/full", d / temp_name); },
-       [&](const fs::path& d) {
-         EXPECT_FALSE(fs::is_symlink(d / temp_name)) << "the failed write left its temp file behind";
-         fs::remove(d / temp_name);
+      // A full disk fails the same write() call.
+      {"file size limit", false, true, "File too large",
+       [](const fs::path&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit tiny{4, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &tiny);
+       },
+       [](const fs::path&) {
+         const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &none);
+         std::signal(SIGXFSZ, SIG_DFL);
        }},
       {"dir gone", false, true, "No such file or directory",
        [](const fs::path& d) { fs::rename(d, d.string() + ".away"); },
@@ -537,6 +546,83 @@ TEST_F(PrefsTest, FailedWriteKeepsTheOldFileAndValuesAndRetries) {
   }
 }
 
+// Whatever sits at the temp file's name is neither followed nor reused nor harmed.
+TEST_F(PrefsTest, ThingsPlantedAtTheTempNameAreLeftAlone) {
+  const std::string temp_name = "prefs.json.tmp-" + std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& temp, const fs::path& outside)> plant;
+  };
+  const Case cases[] = {
+      {"link to a file outside", [](const fs::path& t, const fs::path& o) { fs::create_symlink(o, t); }},
+      {"dangling link", [](const fs::path& t, const fs::path& o) { fs::create_symlink(o.string() + ".new", t); }},
+      {"link to /dev/full", [](const fs::path& t, const fs::path&) { fs::create_symlink("/dev/full", t); }},
+      {"dir", [](const fs::path& t, const fs::path&) { fs::create_directory(t); }},
+      {"file of another writer", [](const fs::path& t, const fs::path&) { write_text(t, "theirs"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    const fs::path d = t.path / "data", outside = t.path / "outside.txt";
+    fs::create_directories(d);
+    write_text(outside, "precious");
+    c.plant(d / temp_name, outside);
+    const auto planted = fs::symlink_status(d / temp_name).type();
+    Prefs p(d, log);
+    p.set_int("score", 7);
+    ASSERT_TRUE(p.flush());
+    EXPECT_EQ(read_text(outside), "precious");
+    EXPECT_FALSE(fs::exists(outside.string() + ".new"));
+    EXPECT_EQ(fs::symlink_status(d / temp_name).type(), planted);
+    EXPECT_EQ(Prefs(d, log).get_int("score"), 7);
+    if (fs::is_regular_file(fs::symlink_status(d / temp_name))) {
+      EXPECT_EQ(read_text(d / temp_name), "theirs");
+    }
+  }
+}
+
+// Only a regular file of a sane size is read; anything else is moved aside unread and the game
+// starts fresh. Each load runs in a child so a blocking or endless read fails the test, not CI.
+TEST_F(PrefsTest, AFileThatIsNotARegularSmallFileIsMovedAsideUnread) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }, "it is a FIFO, not a regular file"},
+      {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is a character device"},
+      {"dir", [](const fs::path& f) { fs::create_directory(f); }, "it is a directory"},
+      {"too large", [](const fs::path& f) { write_text(f, "{\"a\": \"" + std::string(Prefs::kMaxFileBytes, 'x') + "\"}"); },
+       "larger than the limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    const fs::path d = t.path / "data";
+    fs::create_directories(d);
+    c.make(d / "prefs.json");
+    const auto kind = fs::symlink_status(d / "prefs.json").type();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::alarm(20);
+      Log l;
+      l.set_quiet(true);
+      l.open_file((t.path / "log.txt").string());
+      Prefs p(d, l);
+      ::_exit(p.entries().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load hung or failed, status " << status;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(d / "prefs.json")));
+    const auto aside = names_starting(d, "prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(d / aside[0]).type(), kind);
+    EXPECT_NE(read_text(t.path / "log.txt").find(c.says), std::string::npos) << read_text(t.path / "log.txt");
+  }
+}
+
 TEST_F(PrefsTest, TempFilesOfDeadWritersAreRemovedOnLoad) {
   const pid_t dead = ::fork();
   if (dead == 0) ::_exit(0);
@@ -545,11 +631,15 @@ TEST_F(PrefsTest, TempFilesOfDeadWritersAreRemovedOnLoad) {
   fs::create_directories(dir());
   const std::string stale = "prefs.json.tmp-" + std::to_string(dead);
   const std::string live = "prefs.json.tmp-" + std::to_string(::getppid());
-  write_text(dir() / stale, "{\"half");
-  write_text(dir() / live, "{\"being written");
+  for (const char* suffix : {"", "-3"}) {
+    write_text(dir() / (stale + suffix), "{\"half");
+    write_text(dir() / (live + suffix), "{\"being written");
+  }
   Prefs p = open();
-  EXPECT_FALSE(fs::exists(dir() / stale));
-  EXPECT_TRUE(fs::exists(dir() / live));
+  for (const char* suffix : {"", "-3"}) {
+    EXPECT_FALSE(fs::exists(dir() / (stale + suffix))) << suffix;
+    EXPECT_TRUE(fs::exists(dir() / (live + suffix))) << suffix;
+  }
 }
 
 // A writer killed at any instant leaves the old file or the new one, never a mix.
