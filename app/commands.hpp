@@ -27,6 +27,9 @@ struct RunContext {
   std::function<bool(const std::string& path, std::string& error)> screenshot;
   bool quit = false;
   bool echo_steps = false;  // print each command as it starts (the demo tour)
+  // A step that cannot run here (a screenshot with nothing rendered) ends the run as skipped:
+  // neither a pass that checked nothing nor a fault of the game.
+  bool skipped = false;
 };
 
 enum class StepState { running, done, failed };

@@ -312,8 +312,8 @@ void register_core_commands(CommandRegistry& r) {
                          const std::string file = a[0];
                          return [file](RunContext& ctx) {
                            if (!ctx.screenshot) {
-                             ctx.engine.log().warning("screenshot " + file + " skipped: nothing is rendered in this run");
-                             return StepResult::ok();
+                             ctx.skipped = true;
+                             return StepResult::fail("expected screenshot " + file + ", got nothing rendered in this run");
                            }
                            const std::filesystem::path path(file);  // relative to the working directory
                            std::string error;

@@ -16,6 +16,9 @@ namespace rc {
 
 namespace {
 
+// What test runners read as "skipped".
+constexpr int kSkippedStatus = 77;
+
 // The signal that asked the run to stop, or 0.
 volatile std::sig_atomic_t stop_signal = 0;
 void on_stop_signal(int sig) { stop_signal = sig; }
@@ -95,7 +98,8 @@ int run_game(const Options& options) {
       const StepState s = runner->before_frame(context);
       if (s == StepState::failed) {
         std::cerr << runner->failure() << "\n";
-        status = 1;
+        status = context.skipped ? kSkippedStatus : 1;
+        if (context.skipped) std::cerr << "roadcall: the run is skipped: this machine cannot render\n";
         break;
       }
       if (s == StepState::done && (ends_with_script || context.quit)) break;

@@ -1,6 +1,7 @@
 #include "app/script_access.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "app/commands.hpp"
 #include "engine/engine.hpp"
@@ -124,7 +125,8 @@ Arg parse_arg(const std::string& text) {
   long long i = 0;
   if (parse_int(text, i) && i >= INT32_MIN && i <= INT32_MAX) return static_cast<int>(i);
   double d = 0;
-  if (parse_number(text, d)) return static_cast<float>(d);
+  // Past the float range a cast would be undefined; such a word stays text.
+  if (parse_number(text, d) && std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
   return text;
 }
 

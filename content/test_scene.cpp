@@ -1,5 +1,8 @@
 // A small scene for the engine's own checks: objects, a button bound to an operation, a routine
 // and a delayed call, so the frame loop and the script runner can be exercised on their own.
+#include <algorithm>
+#include <limits>
+
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
@@ -14,6 +17,12 @@
 namespace rc {
 
 namespace {
+
+// A script may pass any int: the count stops at the ends of its range instead of wrapping.
+int add_clamped(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 class TestProbe : public Script<TestProbe> {
  public:
@@ -47,11 +56,11 @@ class TestProbe : public Script<TestProbe> {
   void update() override { seconds += engine().time().delta(); }
 
   void Click() {
-    ++clicks;
+    clicks = add_clamped(clicks, 1);
     status->text = "clicked " + std::to_string(clicks);
     log().info("test button clicked " + std::to_string(clicks));
   }
-  void Add(int amount) { clicks += amount; }
+  void Add(int amount) { clicks = add_clamped(clicks, amount); }
   void TogglePanel() { panel->set_active(!panel->active_self()); }
   void Tick() { ++ticks; }
 

@@ -108,6 +108,21 @@ TEST(ScriptReading, NumbersOutsideTheirRangeAreRefusedBeforeAnythingRuns) {
   }
 }
 
+TEST(ScriptRunning, OperationArgumentsAtTheEndsOfTheIntRangeDoNotOverflow) {
+  testing::RunFixture f;
+  EXPECT_EQ(f.run("call TestProbe.Add 2147483647\ncall TestProbe.Click\ncall TestProbe.Add 5\n"
+                  "expect TestProbe.clicks 2147483647\n"
+                  "call TestProbe.Add -2147483648\ncall TestProbe.Add -2147483648\ncall TestProbe.Add -2147483648\n"
+                  "expect TestProbe.clicks -2147483648\n"),
+            "");
+}
+
+TEST(ScriptRunning, AScreenshotWithNothingRenderedSkipsTheRunInsteadOfPassing) {
+  testing::RunFixture f;  // no frontend: nothing is rendered
+  EXPECT_EQ(f.run("frames 1\nscreenshot shot.png\nframes 1\n"), "s.txt:2: expected screenshot shot.png, got nothing rendered in this run");
+  EXPECT_TRUE(f.ctx.skipped);
+}
+
 TEST(ScriptAccess, MemberPathsNameInstancesAndListElements) {
   auto p = parse_member_path("gui[2].levelparking[10]");
   ASSERT_TRUE(p);

@@ -513,7 +513,8 @@ TEST_F(PrefsTest, FailedWriteKeepsTheOldFileAndValuesAndRetries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.needs_non_root && ::geteuid() == 0) {
-      std::cout << "[  SKIPPED ] " << c.name << ": root ignores permissions\n";
+      // Not "[  SKIPPED ]": ctest would then report the whole test as skipped, hiding the other cases.
+      std::cout << c.name << ": not tried, root ignores permissions\n";
       continue;
     }
     TempDir t;
