@@ -67,7 +67,9 @@ void AdScreen::remove(std::uint64_t id) {
 }
 
 void AdScreen::release_focus_if_clear() {
-  if (!ads_.empty() || !holding_focus_) return;
+  if (!ads_.empty()) return;
+  engine_->hold_scene(false);
+  if (!holding_focus_) return;
   holding_focus_ = false;
   if (!engine_->focused()) engine_->set_focus(true);
 }
@@ -102,6 +104,8 @@ void AdScreen::frame() {
       t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(remaining - 1e-9))) + " s";
     }
   }
+  // The game behind it stands still from the frame the ad covers it; the ad's own overlay runs.
+  if (presented_one) engine_->hold_scene(true);
   // After the loop: the pause hooks may show or close ads themselves.
   if (presented_one && engine_->focused()) {
     holding_focus_ = true;

@@ -6,7 +6,9 @@
 //
 // An ad comes on screen at the start of the frame after its show, as a phone presents it a
 // moment later. While any ad is up the game is out of the foreground: the first one takes focus
-// (the engine's app pause hooks fire) and closing the last one gives it back. Ads pause nothing.
+// (the engine's app pause hooks fire) and closing the last one gives it back. Ads pause nothing
+// (the time scale is the game's), but while one covers the game the engine holds the scene, so
+// its frames wait for the close; the ad itself counts unscaled time.
 #include <cstdint>
 #include <functional>
 #include <string>

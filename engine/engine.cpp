@@ -291,20 +291,30 @@ void Engine::stop_routines(const Component& owner) {
 }
 
 void Engine::run_starts() {
+  std::vector<Component*> held;
   for (std::size_t i = 0; i < start_queue_.size(); ++i) {
     Component* c = start_queue_[i];
-    if (c && c->live_ && !c->started_) {
+    if (c && !runs_now(*c)) {
+      held.push_back(c);
+    } else if (c && c->live_ && !c->started_) {
       c->started_ = true;
       call_hook(*c, "on_start", [&] { c->on_start(); });
     }
   }
-  start_queue_.clear();
+  start_queue_ = std::move(held);
+}
+
+bool Engine::runs_now(const Component& c) const {
+  if (!scene_held_) return true;
+  const GameObject* root = &c.object();
+  while (root->parent_) root = root->parent_;
+  return root->survives_;
 }
 
 void Engine::run_timers() {
   const std::size_t invoke_count = invokes_.size();
   for (std::size_t i = 0; i < invoke_count; ++i) {
-    if (invokes_[i].cancelled || time_.time() < invokes_[i].due) continue;
+    if (invokes_[i].cancelled || time_.time() < invokes_[i].due || !runs_now(*invokes_[i].owner)) continue;
     Component* owner = invokes_[i].owner;
     const std::string method = invokes_[i].method;
     if (invokes_[i].interval > 0.0f) {
@@ -321,7 +331,7 @@ void Engine::run_timers() {
   const std::size_t routine_count = routines_.size();
   for (std::size_t i = 0; i < routine_count; ++i) {
     RoutineEntry& r = routines_[i];
-    if (r.stopped) continue;
+    if (r.stopped || !runs_now(*r.owner)) continue;
     auto& p = r.routine.handle().promise();
     bool ready = false;
     switch (p.wait) {
@@ -346,7 +356,7 @@ void Engine::run_timers() {
 void Engine::step_frame(float unscaled_dt) {
   const auto frame_start = SteadyClock::now();
   audio_.one_shots().clear();
-  time_.begin_frame(unscaled_dt);
+  time_.begin_frame(unscaled_dt, scene_held_);
   clock_.tick(unscaled_dt);
   main_thread_.drain([this](const std::string& what) { log_->error("main-thread task: " + what); });
   process_ui_input(*this);
@@ -381,7 +391,7 @@ void Engine::step_frame(float unscaled_dt) {
   run_starts();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c && c->live_ && c->started_) {
+    if (c && c->live_ && c->started_ && runs_now(*c)) {
       try {
         c->update();
       } catch (const std::exception& e) {
@@ -394,7 +404,7 @@ void Engine::step_frame(float unscaled_dt) {
   run_timers();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c && c->live_ && c->started_) call_hook(*c, "late_update", [c] { c->late_update(); });
+    if (c && c->live_ && c->started_ && runs_now(*c)) call_hook(*c, "late_update", [c] { c->late_update(); });
   }
   profile_.scripts_ms = starts_ms + ms_since(scripts_start);
   end_of_frame();

@@ -116,6 +116,12 @@ class Engine {
   // Focus lost or regained: every live script hears on_app_pause(!focused).
   void set_focus(bool focused);
   bool focused() const { return focused_; }
+  // A held scene stands still as a phone's game does behind another app: scaled time does not
+  // move and the scene's objects get no steps, timers, routines or starts, while the objects that
+  // survive scene loads (an ad's overlay, the ad manager) run on. Not a pause: the time scale is
+  // left alone and no app pause is raised. A full-screen ad holds it while it covers the game.
+  void hold_scene(bool held) { scene_held_ = held; }
+  bool scene_held() const { return scene_held_; }
   // Frames completed since the active scene was built; its scripts have started once this is 1.
   std::int64_t frames_in_scene() const { return time_.frame() - scene_built_frame_; }
 
@@ -170,6 +176,7 @@ class Engine {
   void update_parent_link(GameObject& object, GameObject* parent);
   void destroy_tree(GameObject& object);
   void run_starts();
+  bool runs_now(const Component& c) const;
   void run_timers();
   void resume(std::size_t index);
   void end_of_frame();
@@ -206,6 +213,7 @@ class Engine {
   std::int64_t scene_built_frame_ = 0;
   bool building_ = false;
   bool focused_ = true;
+  bool scene_held_ = false;
   bool headless_ = true;
   bool needs_compact_ = false;
 };

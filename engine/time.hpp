@@ -18,9 +18,10 @@ class Time {
   int target_frame_rate() const { return target_frame_rate_; }
   void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
 
-  void begin_frame(float unscaled_dt) {
+  // A held frame moves unscaled time only, whatever the scale.
+  void begin_frame(float unscaled_dt, bool held = false) {
     unscaled_delta_ = unscaled_dt;
-    delta_ = unscaled_dt * scale_;
+    delta_ = held ? 0.0f : unscaled_dt * scale_;
     unscaled_time_ += unscaled_dt;
     time_ += delta_;
     ++frame_;

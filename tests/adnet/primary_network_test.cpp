@@ -134,7 +134,9 @@ TEST_F(PrimaryTest, ShownInterstitialCoversTheScreenTakesFocusAndGivesItBackOnCl
   ad->show();
   EXPECT_FALSE(ad->can_show());
   EXPECT_EQ(top_label(), "primary.interstitial");
+  EXPECT_FALSE(engine.scene_held());
   frames(1);
+  EXPECT_TRUE(engine.scene_held()) << "the game behind a covering ad stands still";
   ASSERT_NE(close_button(), nullptr);
   EXPECT_TRUE(close_button()->pressable());
   GameObject* view = nets.screen().top()->view.get_if();
@@ -148,6 +150,7 @@ TEST_F(PrimaryTest, ShownInterstitialCoversTheScreenTakesFocusAndGivesItBackOnCl
 
   close_button()->click();
   EXPECT_TRUE(engine.focused());
+  EXPECT_FALSE(engine.scene_held());
   EXPECT_EQ(pause.resumes, 1);
   EXPECT_EQ(top_label(), "none");
   EXPECT_EQ(closed, 0);  // events come through the main-thread queue
@@ -183,9 +186,11 @@ TEST_F(PrimaryTest, DestroyingAShownAdTakesItDownWithoutEvents) {
   ad->show();
   frames(1);
   EXPECT_FALSE(engine.focused());
+  EXPECT_TRUE(engine.scene_held());
   ad->destroy();
   EXPECT_TRUE(nets.screen().empty());
   EXPECT_TRUE(engine.focused());
+  EXPECT_FALSE(engine.scene_held());
   frames(2);
   EXPECT_EQ(events, 0);
 }
@@ -213,6 +218,7 @@ TEST_F(PrimaryTest, RewardedAdEarnsAfterItsLengthInUnscaledTimeAndAnEarlyCloseFo
     Text* countdown = top->countdown.get_if();
     ASSERT_NE(countdown, nullptr);
     EXPECT_EQ(countdown->text, watch ? "Reward earned" : "Reward in 1 s");
+    EXPECT_TRUE(engine.scene_held());
     close_button()->click();
     frames(2);
     engine.time().set_scale(1.0f);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.hpp"
@@ -120,6 +122,59 @@ TEST(Timing, RoutinesAndCallsStopWithTheirObject) {
   f.engine.destroy_now(o);
   f.frames(2);
   EXPECT_EQ(f.engine.routine_count(), 0u);
+}
+
+// What a full-screen ad does to the game behind it: the scene stands still, with its timers
+// and scaled time where they were, and the survivors (the ad's own overlay) run on. It is not a
+// pause: the time scale stays, and no app pause is raised.
+TEST(Timing, AHeldSceneStandsStillWhileSurvivorsRunOn) {
+  std::vector<std::string> events;  // outlives the engine, whose objects note their end in it
+  EngineFixture f;
+  GameObject& scene_obj = f.engine.create("Level");
+  Recorder& level = scene_obj.add<Recorder>();
+  level.events = &events;
+  Timed& level_timed = scene_obj.add<Timed>();
+  GameObject& overlay = f.engine.create("Overlay");
+  f.engine.mark_survives(overlay);
+  Recorder& ad = f.engine.create("Close", &overlay).add<Recorder>();
+  Timed& ad_timed = overlay.add<Timed>();
+  f.frames(1);
+  level_timed.invoke("Ring", 0.2f);
+  level_timed.start_routine(level_timed.wait_then_mark(0.2));
+  level_timed.start_routine(level_timed.count_frames());
+  ad_timed.start_routine(ad_timed.count_frames());
+  const int updates = level.updates, fixed = level.fixed, ad_updates = ad.updates;
+  const double scaled = f.engine.time().time(), unscaled = f.engine.time().unscaled_time();
+
+  f.engine.hold_scene(true);
+  Recorder& late = f.engine.create("Spawned").add<Recorder>();  // a scene object made behind the ad
+  late.events = &events;
+  f.frames(120);
+  EXPECT_EQ(level.updates, updates);
+  EXPECT_EQ(level.fixed, fixed);
+  EXPECT_EQ(level_timed.rings, 0);
+  EXPECT_FALSE(level_timed.finished);
+  EXPECT_EQ(level_timed.frames_seen, 0);
+  EXPECT_EQ(late.updates, 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:start"), 1) << "the spawned one waits to start";
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:pause"), 0);
+  EXPECT_EQ(ad.updates, ad_updates + 120);
+  EXPECT_EQ(ad_timed.frames_seen, 120);
+  EXPECT_DOUBLE_EQ(f.engine.time().time(), scaled);
+  EXPECT_NEAR(f.engine.time().unscaled_time(), unscaled + 2.0, 1e-6);
+  EXPECT_FLOAT_EQ(f.engine.time().scale(), 1.0f);
+
+  // Let go, it goes on where it stood: the 0.2 s call is 0.2 s of play away, not overdue.
+  f.engine.hold_scene(false);
+  f.frames(1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:start"), 2);
+  EXPECT_EQ(level.updates, updates + 1);
+  EXPECT_EQ(level_timed.rings, 0);
+  f.frames(12);
+  EXPECT_EQ(level_timed.rings, 1);
+  EXPECT_TRUE(level_timed.finished);
+  EXPECT_NEAR(level_timed.woke_at, scaled + 0.2, 1.0 / 60.0 + 1e-6);
+  EXPECT_GT(level.fixed, fixed);
 }
 
 TEST(Timing, ManyRoutinesResumeInOneFrame) {
