@@ -1,17 +1,18 @@
-// "SampleScene 1", first version: the city to drive the chosen car round, with the
-// handling tuning panel and the way home. The mission levels replace the stand-in manager.
+// "SampleScene 1", the rescue missions: one map for the ten levels, each level's objects under
+// its root in "Levels" (all inactive; the manager wakes the chosen one), the start markers, the
+// three cars, the chase camera, the level sound and horn, and the panels and HUD.
 #include <algorithm>
 
-#include "content/city.hpp"
-#include "content/menu_ui.hpp"
+#include "content/mission_parts.hpp"
 #include "content/scenes.hpp"
+#include "content/parking_parts.hpp"
 #include "engine/engine.hpp"
-#include "engine/physics/collider.hpp"
 #include "engine/prefs.hpp"
+#include "engine/render.hpp"
 #include "game/core/saved_keys.hpp"
-#include "game/menu/CarChange.hpp"
-#include "packages/vehicle/car_builder.hpp"
-#include "packages/vehicle/car_tuning.hpp"
+#include "game/missions/GameManager.hpp"
+#include "game/parking/breaklights.hpp"
+#include "engine/physics/raycast_vehicle.hpp"  // VehicleController holds one by unique_ptr
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/drive_controls.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
@@ -20,98 +21,86 @@ namespace rc {
 
 namespace {
 
-// Stands in for the mission manager, under its name and with its way home, so scripts written
-// against the menu's chain keep working when the missions land: applies the saved volumes,
-// says which level was asked for, and goes home.
-class MissionStandIn : public Script<MissionStandIn> {
- public:
-  int level = 0;
-  Ref<AudioSource> music;
-
-  static TypeInfo reflect() {
-    return TypeBuilder<MissionStandIn>("GameManager").field("level", &MissionStandIn::level).op("home", &MissionStandIn::home);
-  }
-  void on_start() override {
-    engine().time().set_scale(1.0f);
-    Prefs& prefs = engine().prefs();
-    engine().audio().set_master_volume(level_volume(prefs, key::musicVol));
-    if (AudioSource* m = music.get_if()) m->volume = level_volume(prefs, key::CurVol);
-    level = prefs.get_int(key::Level);
-    log().info("mission scene started: level " + std::to_string(level));
-  }
-  void home() {
-    engine().time().set_scale(1.0f);
-    engine().scenes().load("MainMenu");
-  }
-};
+AudioSource& sound(GameObject& holder, const std::string& clip, float length, bool loop = false) {
+  AudioSource& s = holder.add<AudioSource>();
+  s.clip = {clip, length};
+  s.loop = loop;
+  return s;
+}
 
 }  // namespace
 
 void build_mission_scene(Engine& engine) {
-  build_city(engine);
+  Environment env;
+  env.ambient = {0.42f, 0.44f, 0.50f};
+  env.fog_start = 140.0f;
+  env.fog_end = 420.0f;
+  engine.environment() = env;
+  GameObject& sun = engine.create("Sun");
+  sun.set_euler({50.0f, -35.0f, 0.0f});
+  sun.add<Light>();
 
-  GameObject& manager = engine.create("GameManager");
-  MissionStandIn& drive = manager.add<MissionStandIn>();
-  AudioSource& music = manager.add<AudioSource>();
-  music.clip = {"music", 30.0f};
-  music.loop = true;
+  build_mission_ground(engine);
+
+  GameObject& holder = engine.create("GameManager");
+  GameManager& gm = holder.add<GameManager>();
+  AudioSource& music = sound(holder, "music", 30.0f, true);
   music.play_on_awake = true;
-  drive.music = &music;
+  gm.source = &music;
+  gm.hornn = &sound(holder, "horn", 1.2f, true);
+  gm.Fadeinclip = timed_clip("fadein", fadein_seconds);
 
-  // The car chosen in the garage; the next one waits (hidden) for the tuning panel's switch.
-  const int chosen = std::clamp(engine.prefs().get_int(key::Cars), 0, car_preset_count - 1);
-  GameObject& car = build_car(engine, car_preset(chosen), "PlayerCar");
-  car.tag = "Player";
-  const CityPlace start = city_place("start_1");
-  car.set_position(start.position + glm::vec3(0.0f, 0.6f, 0.0f));
-  car.set_euler({0.0f, start.yaw_degrees, 0.0f});
-  GameObject& spare = build_car(engine, car_preset((chosen + 1) % car_preset_count), "SpareCar", nullptr,
-                                CarLook{{0.15f, 0.35f, 0.85f, 1.0f}, (chosen + 1) % car_preset_count});
-  spare.set_position(start.position + glm::vec3(0.0f, 0.6f, 0.0f));
-  spare.set_euler({0.0f, start.yaw_degrees, 0.0f});
-  spare.set_active(false);
-  VehicleController& vehicle = car.need<VehicleController>();
-  vehicle.engine_running = true;
+  const MissionCars cars = build_mission_cars(engine);
+  for (GameObject* car : cars.objects) gm.Cars.emplace_back(car);
+  gm.lights = cars.brake_lights[0];
+  gm.lights_3 = cars.brake_lights[1];
+  gm.lights_2 = cars.brake_lights[2];
+  GameObject& brakes = engine.create("BrakeLights");
+  breaklights& lamps = brakes.add<breaklights>();
+  lamps.lights = cars.brake_lights[0];
+  lamps.lights_3 = cars.brake_lights[1];
+  lamps.lights_2 = cars.brake_lights[2];
 
-  GameObject& cam = engine.create("Main Camera");
-  cam.add<Camera>();
-  cam.add<ChaseCamera>(car);
+  // The camera and controls follow the car the garage chose.
+  const int chosen = std::clamp(engine.prefs().get_int(key::Cars), 0, car_count - 1);
+  GameObject& player = *cars.objects[static_cast<std::size_t>(chosen)];
+  VehicleController& vehicle = player.need<VehicleController>();
+  GameObject& rig = engine.create("PlayerCam");
+  ChaseCamera& chase = rig.add<ChaseCamera>(player);
+  chase.distance = 7.5f;
+  chase.height = 3.0f;
+  rig.add<Camera>().field_of_view = 60.0f;
 
-  build_drive_controls(engine, vehicle);
-
-  // The HUD: the level asked for, the way home and the handling panel.
-  GameObject& hud = ui_canvas(engine, "HUD", 5);
-  ui_text(engine, hud, "Title", "TEST DRIVE", at({0.5f, 0.0f}, {0.0f, 16.0f}, {500.0f, 50.0f}), 36.0f, palette::text,
-          TextAlign::center, true);
-  ui_button(engine, hud, "Home", "HOME", at({0.0f, 0.0f}, {20.0f, 20.0f}, {170.0f, 64.0f}), drive, "home", {},
-            palette::back);
-  Image& tuning_img = ui_image(engine, hud, "Tuning", at({1.0f, 0.0f}, {-20.0f, 20.0f}, {340.0f, 250.0f}), palette::panel);
-  GameObject& tuning = tuning_img.object();
-  CarChange& change = tuning.add<CarChange>();
-  change.carA = &car;
-  change.carB = &spare;
-  change.vehicle = &vehicle;
-  ui_text(engine, tuning, "Heading", "HANDLING", at({0.5f, 0.0f}, {0.0f, 8.0f}, {320.0f, 36.0f}), 26.0f, palette::gold,
-          TextAlign::center, true);
-  struct Row {
-    const char* label;
-    const char* less;
-    const char* more;
-    Ref<Text> CarChange::*field;
-    float y;
-  };
-  const Row rows[] = {{"STEER", "decreasesteerangle", "increasesteerangle", &CarChange::txt1, 56.0f},
-                      {"AT KM/H", "decreasemaxspeed", "increasemaxspeed", &CarChange::txt2, 120.0f}};
-  for (const Row& r : rows) {
-    ui_text(engine, tuning, std::string(r.label) + "Label", r.label, at({0.0f, 0.0f}, {14.0f, r.y}, {120.0f, 50.0f}), 22.0f,
-            palette::text_dim, TextAlign::left, true);
-    ui_button(engine, tuning, std::string(r.less), "-", at({0.0f, 0.0f}, {136.0f, r.y}, {56.0f, 50.0f}), change, r.less);
-    change.*(r.field) = &ui_text(engine, tuning, std::string(r.label) + "Value", "", at({0.0f, 0.0f}, {196.0f, r.y}, {80.0f, 50.0f}),
-                                 26.0f, palette::text, TextAlign::center, true);
-    ui_button(engine, tuning, std::string(r.more), "+", at({0.0f, 0.0f}, {278.0f, r.y}, {56.0f, 50.0f}), change, r.more);
+  GameObject& positions = engine.create("positions");
+  GameObject& levels_root = engine.create("Levels");
+  GameObject& car_controls = engine.create("CarControls");
+  const MissionSceneRefs refs{.manager = &gm, .player = &player, .player_cam = &rig, .car_controls = &car_controls};
+  const auto& levels = mission_levels();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    GameObject& marker = engine.create("Start " + std::to_string(number), &positions);
+    const MissionPlace start = mission_place(levels[i].start);
+    marker.set_position(start.position + glm::vec3(0.0f, 0.05f, 0.0f));
+    marker.set_euler({0.0f, start.yaw, 0.0f});
+    gm.positions.emplace_back(&marker);
+    gm.Levels.emplace_back(&build_mission_level(engine, levels_root, number, levels[i], refs));
   }
-  ui_button(engine, tuning, "Switch", "SWITCH CAR", at({0.5f, 1.0f}, {0.0f, -12.0f}, {300.0f, 52.0f}), change, "change", {},
-            palette::neutral);
+
+  GameObject& drive = build_drive_controls(engine, vehicle, nullptr, "drive_Canvas");
+  gm.drive_Canvas = &drive;
+  GameObject* start_button = drive.child("StartButton");
+  gm.StartButton = start_button;
+  build_mission_ui(engine, gm);
+
+  // The held and keyboard controls of a level work the same in both modes.
+  ParkingControls& controls = car_controls.add<ParkingControls>();
+  controls.manager = &gm;
+  controls.brake_lights = &lamps;
+  controls.pause_button = gm.hud_Canvas->child("Pause")->get<Button>();
+  controls.resume_button = gm.pause_Panel->child("Card/Resume")->get<Button>();
+  controls.horn_button = gm.hud_Canvas->child("Horn")->get<Button>();
+  if (start_button) controls.start_button = start_button->get<Button>();
+  for (GameObject* car : cars.objects) controls.cars.emplace_back(car->get<VehicleController>());
 }
 
 }  // namespace rc

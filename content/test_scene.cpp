@@ -1,8 +1,10 @@
 // A small scene for the engine's own checks: objects, a button bound to an operation, a routine
-// and a delayed call, so the frame loop and the script runner can be exercised on their own.
+// and a delayed call, so the frame loop and the script runner can be exercised on their own; and
+// the handling tuning panel beside a drivable car.
 #include <algorithm>
 #include <limits>
 
+#include "content/menu_ui.hpp"
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
@@ -10,7 +12,9 @@
 #include "engine/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "game/menu/CarChange.hpp"
 #include "packages/vehicle/car_builder.hpp"
+#include "packages/vehicle/car_tuning.hpp"
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -73,6 +77,41 @@ class TestProbe : public Script<TestProbe> {
   }
 };
 
+// The handling tuning panel, with a second car (hidden) for its switch: a place to feel a change
+// of the high-speed steering at once.
+void build_tuning_panel(Engine& engine, GameObject& canvas, GameObject& car) {
+  GameObject& spare = build_car(engine, car_preset(1), "SpareCar", nullptr, CarLook{{0.15f, 0.35f, 0.85f, 1.0f}, 1});
+  spare.local_position = car.local_position;
+  spare.set_active(false);
+  Image& tuning_img = ui_image(engine, canvas, "Tuning", at({1.0f, 0.0f}, {-20.0f, 20.0f}, {340.0f, 250.0f}), palette::panel);
+  GameObject& tuning = tuning_img.object();
+  CarChange& change = tuning.add<CarChange>();
+  change.carA = &car;
+  change.carB = &spare;
+  change.vehicle = car.get<VehicleController>();
+  ui_text(engine, tuning, "Heading", "HANDLING", at({0.5f, 0.0f}, {0.0f, 8.0f}, {320.0f, 36.0f}), 26.0f, palette::gold,
+          TextAlign::center, true);
+  struct Row {
+    const char* label;
+    const char* less;
+    const char* more;
+    Ref<Text> CarChange::*field;
+    float y;
+  };
+  const Row rows[] = {{"STEER", "decreasesteerangle", "increasesteerangle", &CarChange::txt1, 56.0f},
+                      {"AT KM/H", "decreasemaxspeed", "increasemaxspeed", &CarChange::txt2, 120.0f}};
+  for (const Row& r : rows) {
+    ui_text(engine, tuning, std::string(r.label) + "Label", r.label, at({0.0f, 0.0f}, {14.0f, r.y}, {120.0f, 50.0f}), 22.0f,
+            palette::text_dim, TextAlign::left, true);
+    ui_button(engine, tuning, std::string(r.less), "-", at({0.0f, 0.0f}, {136.0f, r.y}, {56.0f, 50.0f}), change, r.less);
+    change.*(r.field) = &ui_text(engine, tuning, std::string(r.label) + "Value", "", at({0.0f, 0.0f}, {196.0f, r.y}, {80.0f, 50.0f}),
+                                 26.0f, palette::text, TextAlign::center, true);
+    ui_button(engine, tuning, std::string(r.more), "+", at({0.0f, 0.0f}, {278.0f, r.y}, {56.0f, 50.0f}), change, r.more);
+  }
+  ui_button(engine, tuning, "Switch", "SWITCH CAR", at({0.5f, 1.0f}, {0.0f, -12.0f}, {300.0f, 52.0f}), change, "change", {},
+            palette::neutral);
+}
+
 }  // namespace
 
 void build_test_scene(Engine& engine) {
@@ -127,6 +166,8 @@ void build_test_scene(Engine& engine) {
 
   probe.panel = Ref<GameObject>(&panel);
   probe.status = Ref<Text>(&status_text);
+
+  build_tuning_panel(engine, canvas, car);
 }
 
 }  // namespace rc

@@ -98,6 +98,7 @@ GameObject& build_drive_controls(Engine& engine, VehicleController& vehicle, Gam
   GameObject& canvas = add_canvas(engine, name, 5, parent);
   DriveControls& controls = canvas.add<DriveControls>();
   controls.vehicle = Ref<VehicleController>(&vehicle);
+  vehicle.driving_controls = Ref<GameObject>(&canvas);
 
   const glm::vec4 grey{0.15f, 0.17f, 0.2f, 0.7f};
 

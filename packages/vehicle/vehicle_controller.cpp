@@ -29,6 +29,7 @@ VehicleController::VehicleController(const VehicleController& other)
       tuning(other.tuning),
       engine_running(other.engine_running),
       use_device_input(other.use_device_input),
+      driving_controls(other.driving_controls),
       engine_start_delay(other.engine_start_delay),
       wheel_models(other.wheel_models),
       on_engine_start(other.on_engine_start),
@@ -116,7 +117,8 @@ DriveInput VehicleController::gather_input() {
   DriveInput d;
   float keys = 0.0f;
   float axis = 0.0f;
-  if (use_device_input) {
+  const GameObject* controls = driving_controls.get_if();
+  if (use_device_input && (!controls || controls->active_in_hierarchy())) {
     const Input& in = engine().input();
     d.throttle = std::max(in.held(Action::accelerate) ? 1.0f : 0.0f, clean(in.throttle_axis, 0.0f, 1.0f));
     d.brake = std::max(in.held(Action::brake) ? 1.0f : 0.0f, clean(in.brake_axis, 0.0f, 1.0f));

@@ -37,6 +37,9 @@ class VehicleController : public Script<VehicleController> {
   bool engine_running = false;
   // Reads engine.input() (keyboard, gamepad); off for traffic or a script-driven car.
   bool use_device_input = true;
+  // The car's on-screen driving controls: when set, the devices drive only while they are
+  // shown, so a level that hides them (instructions, cutscenes, pause, an ending) stops the car.
+  Ref<GameObject> driving_controls;
   // Input from the on-screen controls or an autopilot; combined with the devices (the larger
   // pedal and the steer of larger magnitude win).
   DriveInput external_input;
@@ -70,6 +73,7 @@ class VehicleController : public Script<VehicleController> {
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override {
     for (auto& w : wheel_models) w.remap(map);
+    driving_controls.remap(map);
   }
 
   // Button operations.

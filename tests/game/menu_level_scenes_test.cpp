@@ -1,10 +1,11 @@
-// The first level scenes that close the menu's chain: the saved volumes they apply and the
-// handling tuning panel of the test drive.
+// The level scenes at the end of the menu's chain: the saved volumes they apply and the car they
+// drive; and the handling tuning panel beside the test scene's car.
 #include "game/core/saved_keys.hpp"
 #include "game/menu/CarChange.hpp"
 #include "engine/physics/raycast_vehicle.hpp"
 #include "menu_fixture.hpp"
 #include "packages/vehicle/car_tuning.hpp"
+#include "packages/vehicle/drive_controls.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc::testing {
@@ -33,7 +34,7 @@ TEST(LevelVolumes, AMissingVolumeIsFullAndAStoredOneIsApplied) {
 
 TEST(Tuning, ShowsAndNudgesTheHighSpeedSteeringWithNoLimitAndStoresNothing) {
   GameFixture f;
-  f.load("SampleScene 1");
+  f.load("TestScene");
   f.frames(1);
   CarChange& t = f.only<CarChange>();
   CarTuning& tuning = t.vehicle->tuning;
@@ -53,14 +54,14 @@ TEST(Tuning, ShowsAndNudgesTheHighSpeedSteeringWithNoLimitAndStoresNothing) {
   f.frames(1);
   EXPECT_LT(tuning.high_speed_steer_angle, 0.0f) << "no lower limit";
   EXPECT_FLOAT_EQ(tuning.high_speed_steer_speed, speed + 1.0f);
-  f.load("SampleScene 1");
+  f.load("TestScene");
   f.frames(1);
   EXPECT_FLOAT_EQ(f.only<CarChange>().vehicle->tuning.high_speed_steer_angle, angle) << "nothing is stored";
 }
 
 TEST(Tuning, ChangeSwitchesBetweenTheTwoCarsAndDoesNothingWhenNeitherIsShown) {
   GameFixture f;
-  f.load("SampleScene 1");
+  f.load("TestScene");
   f.frames(1);
   CarChange& t = f.only<CarChange>();
   GameObject& a = t.carA.get();
@@ -89,11 +90,14 @@ TEST(Tuning, DecimalTextIsShort) {
 TEST(LevelScenes, TheChosenCarIsTheOneDrivenEvenWhenTheStoredIndexIsOdd) {
   for (int stored : {0, 2, 9, -4}) {
     GameFixture f;
+    f.prefs.set_int(key::Level, 1);
     f.prefs.set_int(key::Cars, stored);
     f.load("SampleScene 1");
     f.frames(1);
     const int expected = stored < 0 ? 0 : (stored > 2 ? 2 : stored);
-    EXPECT_EQ(f.object("PlayerCar").need<VehicleController>().tuning.name, car_preset(expected).name) << stored;
+    for (int car = 0; car < 3; ++car)
+      EXPECT_EQ(f.object("Car " + std::to_string(car + 1)).active_self(), car == expected) << stored;
+    EXPECT_EQ(f.object("drive_Canvas").need<DriveControls>().vehicle->tuning.name, car_preset(expected).name) << stored;
   }
 }
 

@@ -1,0 +1,260 @@
+// The mission scene's world: the ground, the three cars, each level's root with its goals, and
+// the pickup's crash site with its cutscene.
+#include <cmath>
+
+#include "content/menu_ui.hpp"
+#include "content/mission_parts.hpp"
+#include "content/parking_parts.hpp"
+#include "engine/animation.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render.hpp"
+#include "engine/ui_build.hpp"
+#include "game/core/saved_keys.hpp"
+#include "game/missions/Cutscen.hpp"
+#include "game/missions/EndPointLevel3.hpp"
+#include "game/missions/GameManager.hpp"
+#include "game/missions/Level6.hpp"
+#include "game/missions/pickupAmbulanceLevel.hpp"
+#include "packages/vehicle/car_builder.hpp"
+
+namespace rc {
+
+namespace look {
+const Material start_ring{{0.20f, 0.60f, 1.00f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f};
+const Material end_ring{{0.25f, 0.95f, 0.35f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f};
+const Material wreck{{0.55f, 0.52f, 0.50f, 1.0f}};
+const Material cone{{1.0f, 0.45f, 0.05f, 1.0f}};
+const Material injured{{0.80f, 0.62f, 0.48f, 1.0f}};
+const Material medic{{0.95f, 0.95f, 0.95f, 1.0f}};
+const Material stretcher{{0.85f, 0.12f, 0.10f, 1.0f}};
+}  // namespace look
+
+// ---- scene-side behaviours ----
+
+TypeInfo FadeOverlay::reflect() {
+  return TypeBuilder<FadeOverlay>("FadeOverlay").field("image", &FadeOverlay::image).field("seconds", &FadeOverlay::seconds);
+}
+
+void FadeOverlay::on_enable() {
+  elapsed_ = 0.0f;
+  if (Image* img = image.get_if()) img->color.a = 1.0f;
+}
+
+void FadeOverlay::update() {
+  Image* img = image.get_if();
+  if (!img) return;
+  elapsed_ += engine().time().delta();
+  const float t = seconds > 0.0f ? std::min(elapsed_ / seconds, 1.0f) : 1.0f;
+  img->color.a = 1.0f - t * t;
+}
+
+TypeInfo KeepInView::reflect() { return TypeBuilder<KeepInView>("KeepInView").field("target", &KeepInView::target); }
+
+void KeepInView::late_update() {
+  if (GameObject* t = target.get_if()) object().look_at(t->position() + offset);
+}
+
+// ---- the ground ----
+
+void build_mission_ground(Engine& engine) {
+  GameObject& ground = engine.create("Ground");
+  ground.tag = "Ground";
+  ground.add<MeshRenderer>(MeshDesc{MeshKind::plane, {400.0f, 0.0f, 400.0f}},
+                           Material{{0.35f, 0.55f, 0.30f, 1.0f}, TextureKind::grass, {60.0f, 60.0f}});
+  ground.add<BoxCollider>(glm::vec3(400.0f, 1.0f, 400.0f), glm::vec3(0.0f, -0.5f, 0.0f));
+  // A road up each level's lane, from its start marker past both goals.
+  const Material asphalt{{0.33f, 0.34f, 0.36f, 1.0f}, TextureKind::road_lines, {1.0f, 20.0f}};
+  for (int k = 0; k < 10; ++k) {
+    GameObject& road = engine.create("Road " + std::to_string(k + 1));
+    road.local_position = {-90.0f + 20.0f * static_cast<float>(k), 0.01f, -45.0f};
+    road.add<MeshRenderer>(MeshDesc{MeshKind::road, {9.0f, 0.02f, 170.0f}}, asphalt);
+  }
+}
+
+// ---- the cars ----
+
+namespace {
+
+// Each car in the colour a new player first sees it in.
+constexpr glm::vec4 car_colors[car_count] = {
+    {0.13f, 0.33f, 0.85f, 1.0f}, {0.12f, 0.62f, 0.24f, 1.0f}, {0.82f, 0.10f, 0.09f, 1.0f}};
+
+GameObject& child(Engine& engine, GameObject& parent, const std::string& name, glm::vec3 at, float yaw = 0.0f) {
+  GameObject& o = engine.create(name, &parent);
+  o.local_position = at;
+  o.set_local_euler({0.0f, yaw, 0.0f});
+  return o;
+}
+
+GameObject& prop(Engine& engine, GameObject& parent, const std::string& name, glm::vec3 at, MeshDesc mesh,
+                 const Material& mat, glm::vec3 euler = glm::vec3(0.0f)) {
+  GameObject& o = engine.create(name, &parent);
+  o.local_position = at;
+  o.set_local_euler(euler);
+  o.add<MeshRenderer>(mesh, mat);
+  return o;
+}
+
+}  // namespace
+
+MissionCars build_mission_cars(Engine& engine) {
+  MissionCars cars;
+  for (int i = 0; i < car_count; ++i) {
+    const CarTuning& t = car_preset(i);
+    GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{car_colors[i], i});
+    car.tag = "Player";
+    // Two lamps at the tail, lit while the brake is applied.
+    GameObject& lights = engine.create("BrakeLights", &car);
+    lights.local_position = {0.0f, t.body_bottom + t.body_height * 0.62f, -t.length * 0.5f - 0.01f};
+    for (int side = -1; side <= 1; side += 2) {
+      GameObject& lamp = engine.create(side < 0 ? "Left" : "Right", &lights);
+      lamp.local_position = {static_cast<float>(side) * (t.width * 0.5f - 0.25f), 0.0f, 0.0f};
+      lamp.add<MeshRenderer>(MeshDesc{MeshKind::box, {0.34f, 0.12f, 0.05f}},
+                             Material{{1.0f, 0.05f, 0.03f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 1.0f});
+    }
+    lights.set_active(false);
+    car.set_active(false);
+    cars.objects.push_back(&car);
+    cars.brake_lights.push_back(&lights);
+  }
+  return cars;
+}
+
+// ---- a level ----
+
+namespace {
+
+// A goal: a glowing ring on the ground, an arrow turning above it and a trigger the car drives
+// into.
+GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const MissionPlace& place, const Material& mat) {
+  GameObject& g = engine.create(name, &root);
+  g.tag = name;
+  g.set_position(place.position);
+  g.set_euler({0.0f, place.yaw, 0.0f});
+  g.add<BoxCollider>(glm::vec3(7.0f, 3.0f, 7.0f), glm::vec3(0.0f, 1.5f, 0.0f)).is_trigger = true;
+  prop(engine, g, "Ring", {0.0f, 0.03f, 0.0f}, MeshDesc{MeshKind::ring, {7.0f, 0.05f, 7.0f}}, mat).get<MeshRenderer>()->cast_shadows =
+      false;
+  GameObject& arrow = prop(engine, g, "Arrow", {0.0f, 4.2f, 0.0f}, MeshDesc{MeshKind::arrow, {1.4f, 1.6f, 0.5f}}, mat,
+                           {180.0f, 0.0f, 0.0f});
+  arrow.add<Spin>().degrees_per_second = 120.0f;
+  return g;
+}
+
+struct CrashSite {
+  GameObject* others = nullptr;
+  GameObject* cutscene = nullptr;
+};
+
+// The crash the ambulance is called to: a wrecked car, cones, the injured (who go with the
+// ambulance) and the cutscene of the crew loading them.
+CrashSite build_crash_site(Engine& engine, GameObject& root, const MissionPlace& place, const MissionSceneRefs& refs) {
+  CrashSite site;
+  GameObject& scene = engine.create("CrashSite", &root);
+  scene.set_position(place.position);
+  scene.set_euler({0.0f, place.yaw, 0.0f});
+  prop(engine, scene, "Wreck", {6.5f, 0.55f, 3.0f}, MeshDesc{MeshKind::car_body, {1.9f, 1.1f, 4.3f}}, look::wreck,
+       {0.0f, 35.0f, 12.0f})
+      .add<BoxCollider>(glm::vec3(1.9f, 1.1f, 4.3f));
+  for (int k = 0; k < 4; ++k)
+    prop(engine, scene, "Cone " + std::to_string(k + 1), {4.0f + 1.3f * static_cast<float>(k), 0.35f, -2.5f},
+         MeshDesc{MeshKind::cone, {0.4f, 0.7f, 0.4f}}, look::cone);
+
+  GameObject& injured = engine.create("Injured", &scene);
+  for (int k = 0; k < 2; ++k)
+    prop(engine, injured, "Person " + std::to_string(k + 1), {4.2f + 1.2f * static_cast<float>(k), 0.2f, 0.6f},
+         MeshDesc{MeshKind::person, {0.5f, 1.75f, 0.35f}}, look::injured, {90.0f, 20.0f * static_cast<float>(k), 0.0f});
+  site.others = &injured;
+
+  // The cutscene: the camera circles the crash while two medics carry a stretcher to the car.
+  GameObject& cut = engine.create("Cutscene", &scene);
+  Cutscen& controller = cut.add<Cutscen>();
+  controller.Cutscens = &cut;
+  controller.Player = refs.player;
+  controller.Playercam = refs.player_cam;
+  controller.controle = refs.car_controls;
+  controller.anim = timed_clip("pickup", pickup_clip_seconds);
+  controller.gm = refs.manager;
+
+  GameObject& focus = child(engine, cut, "Focus", {3.0f, 0.8f, 0.5f});
+  GameObject& cam = child(engine, cut, "CutsceneCam", {-6.0f, 3.0f, -9.0f});
+  Camera& view = cam.add<Camera>();
+  view.field_of_view = 50.0f;
+  view.depth = 1;
+  cam.add<KeepInView>().target = &focus;
+  Animator& orbit = cam.add<Animator>();
+  const float t = pickup_clip_seconds;
+  orbit.clips.push_back({"orbit", t,
+                         {{0.0f, {-7.0f, 3.2f, -9.0f}, {}},
+                          {t * 0.35f, {-1.0f, 2.4f, -10.5f}, {}},
+                          {t * 0.7f, {9.0f, 3.6f, -8.0f}, {}},
+                          {t, {12.0f, 5.0f, 1.0f}, {}}},
+                         false});
+  orbit.play_on_start = "orbit";
+
+  for (int k = 0; k < 2; ++k) {
+    const float side = k == 0 ? -0.55f : 0.55f;
+    GameObject& medic = prop(engine, cut, "Medic " + std::to_string(k + 1), {4.6f, 0.9f, 0.6f + side * 2.0f},
+                             MeshDesc{MeshKind::person, {0.5f, 1.8f, 0.35f}}, look::medic);
+    Animator& walk = medic.add<Animator>();
+    walk.clips.push_back({"carry", t,
+                          {{0.0f, {4.6f, 0.9f, 0.6f + side * 2.0f}, {0.0f, -90.0f, 0.0f}},
+                           {t * 0.3f, {4.6f, 0.9f, 0.6f + side * 2.0f}, {0.0f, -90.0f, 0.0f}},
+                           {t * 0.85f, {0.8f, 0.9f, -1.8f + side * 2.0f}, {0.0f, -110.0f, 0.0f}},
+                           {t, {0.8f, 0.9f, -1.8f + side * 2.0f}, {0.0f, -110.0f, 0.0f}}},
+                          false});
+    walk.play_on_start = "carry";
+  }
+  GameObject& bed = prop(engine, cut, "Stretcher", {4.6f, 0.7f, 0.6f}, MeshDesc{MeshKind::box, {0.7f, 0.12f, 2.0f}},
+                         look::stretcher, {0.0f, 90.0f, 0.0f});
+  Animator& carry = bed.add<Animator>();
+  carry.clips.push_back({"carry", t,
+                         {{0.0f, {4.6f, 0.7f, 0.6f}, {0.0f, 90.0f, 0.0f}},
+                          {t * 0.3f, {4.6f, 1.0f, 0.6f}, {0.0f, 90.0f, 0.0f}},
+                          {t * 0.85f, {0.8f, 1.0f, -1.8f}, {0.0f, 70.0f, 0.0f}},
+                          {t, {0.8f, 1.0f, -1.8f}, {0.0f, 70.0f, 0.0f}}},
+                         false});
+  carry.play_on_start = "carry";
+
+  // The cutscene's own screen: letterbox bars, a caption and the skip control.
+  GameObject& screen = add_canvas(engine, "CutsceneCanvas", 8, &cut);
+  ui_image(engine, screen, "TopBar", top_strip(70.0f), {0.0f, 0.0f, 0.0f, 1.0f}, ImageStyle::flat);
+  Image& bottom = ui_image(engine, screen, "BottomBar", bottom_strip(110.0f), {0.0f, 0.0f, 0.0f, 1.0f}, ImageStyle::flat);
+  ui_text(engine, bottom.object(), "Caption", "The crew loads the injured into the ambulance...",
+          at({0.0f, 0.5f}, {40.0f, 0.0f}, {800.0f, 50.0f}), 28.0f, palette::text, TextAlign::left);
+  ui_button(engine, bottom.object(), "Skip", "SKIP", at({1.0f, 0.5f}, {-30.0f, 0.0f}, {180.0f, 70.0f}), controller, "skip",
+            {}, palette::go);
+  cut.set_active(false);
+  site.cutscene = &cut;
+  return site;
+}
+
+}  // namespace
+
+GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, const MissionLevel& level,
+                                const MissionSceneRefs& refs) {
+  GameObject& root = engine.create("Level " + std::to_string(number), &parent);
+  GameObject& start_point = goal(engine, root, "StartPoint", mission_place(level.start_point), look::start_ring);
+  GameObject& end_point = goal(engine, root, "EndPoint", mission_place(level.end_point), look::end_ring);
+  end_point.add<EndPointLevel3>();
+  end_point.set_active(false);
+  if (level.kind == MissionKind::pickup_scene) {
+    const CrashSite site = build_crash_site(engine, root, mission_place(level.start_point), refs);
+    pickupAmbulanceLevel& pickup = start_point.add<pickupAmbulanceLevel>();
+    pickup.gm = refs.manager;
+    pickup.EndPoint = &end_point;
+    pickup.cutscene = site.cutscene;
+    pickup.cam = refs.player_cam;
+    pickup.others = site.others;
+    pickup.StartPoint = &start_point;
+    pickup.anim = timed_clip("pickup", pickup_handover_seconds);
+  } else {
+    Level6& legs = start_point.add<Level6>();
+    legs.EndPoint = &end_point;
+    legs.StartPoint = &start_point;
+  }
+  root.set_active(false);
+  return root;
+}
+
+}  // namespace rc

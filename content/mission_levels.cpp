@@ -1,0 +1,94 @@
+#include "content/mission_levels.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+namespace rc {
+
+const std::vector<MissionLevel>& mission_levels() {
+  static const std::vector<MissionLevel> levels = {
+      {.title = "Ambulance call",
+       .story = "A car has crashed at the crossroads and the driver is hurt. Get the ambulance there, "
+                "let the crew load the injured and rush them to the hospital before time runs out.",
+       .start = "start_1", .start_point = "crash_site", .end_point = "hospital", .kind = MissionKind::pickup_scene},
+      {.title = "Bus stop",
+       .story = "Passengers are waiting at the stop. Pull in, let them board, then take them on to the "
+                "terminal. Keep the bus out of the harbour!",
+       .start = "start_2", .start_point = "bus_stop", .end_point = "bus_station"},
+      {.title = "Fire!",
+       .story = "Smoke is rising from a block in the city centre. Race the fire engine to the burning "
+                "building and put the fire out with the hose before it spreads.",
+       .start = "start_3", .start_point = "fire_station", .end_point = "fire_building"},
+      {.title = "Race",
+       .story = "A street racer has challenged you. Beat the opponent from the start line to the "
+                "finish. Second place is not an option.",
+       .start = "start_4", .start_point = "race_start", .end_point = "race_finish"},
+      {.title = "The depot",
+       .story = "A delivery is due at the depot. Drive to the gate, wait for it to open and park inside "
+                "the yard. Mind the water on the way.",
+       .start = "start_5", .start_point = "depot_gate", .end_point = "depot_yard"},
+      {.title = "Prisoner transport",
+       .story = "A prisoner waits at the court. Collect him before his accomplice's car gets there, "
+                "then deliver him safely to the prison.",
+       .start = "start_6", .start_point = "court", .end_point = "prison"},
+      {.title = "Chase",
+       .story = "A getaway car is fleeing the scene of a robbery. Catch it and ram it until it can go no "
+                "further, before it reaches its escape route.",
+       .start = "start_7", .start_point = "chase_start", .end_point = "harbour"},
+      {.title = "Street race",
+       .story = "Three racers wait at the start line tonight. Watch the start, then beat all of them to "
+                "the finish.",
+       .start = "start_8", .start_point = "race_start", .end_point = "race_finish"},
+      {.title = "Follow",
+       .story = "Two suspects are on the move. Follow them to their hideout, but stay close: lose sight "
+                "of them by more than fifty metres and they are gone.",
+       .start = "start_9", .start_point = "suspect_meet", .end_point = "hideout"},
+      {.title = "Rally and refuel",
+       .story = "Drive the rally through seven checkpoint gates across the city, then fill up at the "
+                "fuel station before the clock runs out.",
+       .start = "start_10", .start_point = "checkpoint_1", .end_point = "fuel_station"},
+  };
+  return levels;
+}
+
+std::string mission_title(int level) {
+  const auto& levels = mission_levels();
+  if (level < 1 || level > static_cast<int>(levels.size())) return {};
+  return levels[static_cast<std::size_t>(level - 1)].title;
+}
+
+namespace {
+
+// The open ground the missions use until the city stands: a row of start markers along the
+// south edge and the goals spread north of them.
+struct NamedPlace {
+  const char* name;
+  MissionPlace place;
+};
+
+const NamedPlace flat_places[] = {
+    {"start_1", {{-90.0f, 0.0f, -120.0f}, 0.0f}},   {"start_2", {{-70.0f, 0.0f, -120.0f}, 0.0f}},
+    {"start_3", {{-50.0f, 0.0f, -120.0f}, 0.0f}},   {"start_4", {{-30.0f, 0.0f, -120.0f}, 0.0f}},
+    {"start_5", {{-10.0f, 0.0f, -120.0f}, 0.0f}},   {"start_6", {{10.0f, 0.0f, -120.0f}, 0.0f}},
+    {"start_7", {{30.0f, 0.0f, -120.0f}, 0.0f}},    {"start_8", {{50.0f, 0.0f, -120.0f}, 0.0f}},
+    {"start_9", {{70.0f, 0.0f, -120.0f}, 0.0f}},    {"start_10", {{90.0f, 0.0f, -120.0f}, 0.0f}},
+    {"crash_site", {{-90.0f, 0.0f, -60.0f}, 0.0f}}, {"hospital", {{-90.0f, 0.0f, 20.0f}, 0.0f}},
+    {"bus_stop", {{-70.0f, 0.0f, -60.0f}, 0.0f}},   {"bus_station", {{-70.0f, 0.0f, 20.0f}, 0.0f}},
+    {"fire_station", {{-50.0f, 0.0f, -60.0f}, 0.0f}}, {"fire_building", {{-50.0f, 0.0f, 20.0f}, 0.0f}},
+    {"race_start", {{-30.0f, 0.0f, -60.0f}, 0.0f}}, {"race_finish", {{-30.0f, 0.0f, 20.0f}, 0.0f}},
+    {"depot_gate", {{-10.0f, 0.0f, -60.0f}, 0.0f}}, {"depot_yard", {{-10.0f, 0.0f, 20.0f}, 0.0f}},
+    {"court", {{10.0f, 0.0f, -60.0f}, 0.0f}},       {"prison", {{10.0f, 0.0f, 20.0f}, 0.0f}},
+    {"chase_start", {{30.0f, 0.0f, -60.0f}, 0.0f}}, {"harbour", {{30.0f, 0.0f, 20.0f}, 0.0f}},
+    {"suspect_meet", {{70.0f, 0.0f, -60.0f}, 0.0f}}, {"hideout", {{70.0f, 0.0f, 20.0f}, 0.0f}},
+    {"checkpoint_1", {{90.0f, 0.0f, -60.0f}, 0.0f}}, {"fuel_station", {{90.0f, 0.0f, 20.0f}, 0.0f}},
+};
+
+}  // namespace
+
+MissionPlace mission_place(const std::string& name) {
+  for (const NamedPlace& p : flat_places)
+    if (name == p.name) return p.place;
+  throw std::out_of_range("the mission map has no place named '" + name + "'");
+}
+
+}  // namespace rc
