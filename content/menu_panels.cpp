@@ -3,6 +3,7 @@
 // and close buttons only show and hide panels.
 #include "content/menu_parts.hpp"
 #include "content/menu_ui.hpp"
+#include "content/mission_levels.hpp"
 #include "engine/engine.hpp"
 #include "game/core/Startloading.hpp"
 #include "game/core/loading_indicators.hpp"
@@ -115,6 +116,15 @@ void build_mode_and_level_panels(Engine& engine, GameObject& canvas, gui& menu) 
   build_top_bar(engine, missions, menu, "RESCUE MISSIONS");
   build_level_grid(engine, missions, menu, mission_level_count, 5, {190.0f, 170.0f}, 24.0f, "SelectLevel", menu.level,
                    menu.Locked, palette::danger);
+  // Each mission says what the job is under its number.
+  for (int k = 0; k < mission_level_count; ++k) {
+    Button& b = menu.level[static_cast<std::size_t>(k)].get();
+    b.label.clear();
+    ui_text(engine, b.object(), "Number", std::to_string(k + 1), at({0.5f, 0.0f}, {0.0f, 22.0f}, {170.0f, 70.0f}), 56.0f,
+            palette::text, TextAlign::center, true);
+    ui_text(engine, b.object(), "Title", mission_title(k + 1), at({0.5f, 1.0f}, {0.0f, -14.0f}, {176.0f, 60.0f}), 22.0f,
+            palette::text, TextAlign::center, true);
+  }
   menu.level_Panel = &missions;
 
   // Parking levels: forty, five rows.

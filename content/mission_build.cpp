@@ -177,7 +177,7 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const MissionPlace&
   controller.gm = refs.manager;
 
   GameObject& focus = child(engine, cut, "Focus", {3.0f, 0.8f, 0.5f});
-  GameObject& cam = child(engine, cut, "CutsceneCam", {-6.0f, 3.0f, -9.0f});
+  GameObject& cam = child(engine, cut, "CutsceneCam", {13.0f, 3.0f, -9.0f});
   Camera& view = cam.add<Camera>();
   view.field_of_view = 50.0f;
   view.depth = 1;
@@ -185,10 +185,10 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const MissionPlace&
   Animator& orbit = cam.add<Animator>();
   const float t = pickup_clip_seconds;
   orbit.clips.push_back({"orbit", t,
-                         {{0.0f, {-7.0f, 3.2f, -9.0f}, {}},
-                          {t * 0.35f, {-1.0f, 2.4f, -10.5f}, {}},
-                          {t * 0.7f, {9.0f, 3.6f, -8.0f}, {}},
-                          {t, {12.0f, 5.0f, 1.0f}, {}}},
+                         {{0.0f, {13.0f, 3.0f, -9.0f}, {}},
+                          {t * 0.4f, {15.0f, 3.6f, -2.0f}, {}},
+                          {t * 0.75f, {13.5f, 4.4f, 6.0f}, {}},
+                          {t, {9.0f, 5.5f, 11.0f}, {}}},
                          false});
   orbit.play_on_start = "orbit";
 

@@ -118,7 +118,8 @@ void build_fail(Engine& engine, GameObject& canvas, GameManager& gm) {
 void build_fadein(Engine& engine, GameManager& gm) {
   GameObject& screen = ui_canvas(engine, "FadeinScreen", 30);
   Image& black = ui_image(engine, screen, "Black", fill(), {0.0f, 0.0f, 0.0f, 1.0f}, ImageStyle::flat);
-  black.raycast_target = true;
+  // It passes taps on: the fade after a cutscene lies over the pedals.
+  black.raycast_target = false;
   FadeOverlay& fade = screen.add<FadeOverlay>();
   fade.image = &black;
   fade.seconds = gm.Fadeinclip.length;
@@ -130,12 +131,15 @@ void build_fadein(Engine& engine, GameManager& gm) {
 
 void build_mission_ui(Engine& engine, GameManager& gm) {
   gm.hud_Canvas = &build_hud(engine, gm);
-  GameObject& canvas = ui_canvas(engine, "Panels", 10);
-  build_instructions(engine, canvas, gm);
-  build_pause(engine, canvas, gm);
-  build_complete(engine, canvas, gm);
-  build_fail(engine, canvas, gm);
+  // The fade-in lies over the instructions but under the pause and end panels, which may open
+  // while a fade is half way (a pause holds it there).
+  GameObject& start = ui_canvas(engine, "Instructions", 10);
+  build_instructions(engine, start, gm);
   build_fadein(engine, gm);
+  GameObject& panels = ui_canvas(engine, "Panels", 40);
+  build_pause(engine, panels, gm);
+  build_complete(engine, panels, gm);
+  build_fail(engine, panels, gm);
 }
 
 }  // namespace rc

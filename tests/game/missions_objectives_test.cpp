@@ -1,0 +1,151 @@
+// The first objective scripts in the mission scene: the two-leg drive, the end point, and the
+// ambulance pickup with its cutscene, skipped or watched to the end.
+#include "engine/physics/collider.hpp"
+#include "game/missions/Cutscen.hpp"
+#include "game/missions/EndPointLevel3.hpp"
+#include "game/missions/Level6.hpp"
+#include "game/missions/pickupAmbulanceLevel.hpp"
+#include "tests/game/mission_fixture.hpp"
+
+namespace rc::testing {
+namespace {
+
+bool controls_shown(GameManager& gm) { return gm.hud_Canvas->active_self() && gm.drive_Canvas->active_self(); }
+
+// Every level can be played from its start point to its end point today.
+class EveryMission : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryMission, CompletesThroughItsStartAndEndPoints) {
+  const int level = GetParam();
+  MissionFixture f;
+  f.prefs.set_int(key::LevelCompleted, level);
+  f.drive(level);
+  GameObject& start = f.level_object(level, "StartPoint");
+  GameObject& end = f.level_object(level, "EndPoint");
+  ASSERT_TRUE(start.active_in_hierarchy());
+  ASSERT_FALSE(end.active_self());
+  f.warp_to(start);
+  f.frames(3);
+  if (GameObject* cut = f.engine.find("Levels/Level " + std::to_string(level) + "/CrashSite/Cutscene"); cut && cut->active_self())
+    f.call(*cut->get<Cutscen>(), "skip");
+  EXPECT_FALSE(start.active_self());
+  ASSERT_TRUE(end.active_self());
+  EXPECT_FALSE(f.player().need<Rigidbody>().is_kinematic());
+  f.warp_to(end);
+  f.frames(3);
+  GameManager& gm = f.gm();
+  EXPECT_TRUE(gm.CompletePanel->active_self());
+  EXPECT_EQ(f.prefs.get_int(key::Cash), 200);
+  EXPECT_EQ(f.prefs.get_int(key::LevelCompleted), std::min(level + 1, 10));
+  EXPECT_TRUE(f.player().need<Rigidbody>().is_kinematic()) << "the end point holds the car";
+  EXPECT_EQ(f.engine.audio().master_volume(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, EveryMission, ::testing::Range(1, 11));
+
+TEST(Objectives, OnlyThePlayerCarTriggersThem) {
+  MissionFixture f;
+  f.drive(2);
+  GameObject& start = f.level_object(2, "StartPoint");
+  GameObject& end = f.level_object(2, "EndPoint");
+  end.set_active(true);
+  for (GameObject* goal : {&start, &end}) {
+    GameObject& box = f.engine.create("Stranger");
+    box.tag = "Enemy";
+    box.add<Rigidbody>(500.0f);
+    box.add<BoxCollider>(glm::vec3(2.0f));
+    box.set_position(goal->position() + glm::vec3(0.0f, 1.0f, 0.0f));
+  }
+  f.frames(5);
+  EXPECT_TRUE(start.active_self());
+  EXPECT_FALSE(f.gm().CompletePanel->active_self());
+  EXPECT_EQ(f.prefs.get_int(key::Cash), 0);
+}
+
+// ---- the ambulance pickup ----
+
+struct Pickup : ::testing::Test {
+  MissionFixture f;
+  GameObject* traffic = nullptr;
+  GameObject* parked = nullptr;
+  void SetUp() override {
+    f.drive(1);
+    // Another vehicle on the road, and one that was never there.
+    traffic = &f.engine.create("Traffic car");
+    traffic->tag = "Vehicle";
+    parked = &f.engine.create("Parked car");
+    parked->tag = "Vehicle";
+    parked->set_active(false);
+    f.seconds(1.5);  // the start's fade-in is over
+    f.warp_to(start());
+    f.frames(3);
+  }
+  GameManager& gm() { return f.gm(); }
+  pickupAmbulanceLevel& pickup() { return *start().get<pickupAmbulanceLevel>(); }
+  GameObject& start() { return f.level_object(1, "StartPoint"); }
+  GameObject& end() { return f.level_object(1, "EndPoint"); }
+  GameObject& cutscene() { return f.level_object(1, "CrashSite/Cutscene"); }
+  GameObject& injured() { return f.level_object(1, "CrashSite/Injured"); }
+  Rigidbody& body() { return f.player().need<Rigidbody>(); }
+};
+
+TEST_F(Pickup, TheCutsceneHoldsTheCarForItsClipAndTheLevelMovesOnAfterIt) {
+  EXPECT_TRUE(cutscene().active_self());
+  EXPECT_TRUE(body().is_kinematic());
+  EXPECT_FALSE(controls_shown(gm()));
+  EXPECT_FALSE(traffic->active_self());
+  Cutscen& scene = *cutscene().get<Cutscen>();
+  ASSERT_GE(pickup().anim.length, scene.anim.length + 0.1f) << "the hand-over must wait for the cutscene's end";
+  f.seconds(scene.anim.length - 0.1);
+  EXPECT_TRUE(body().is_kinematic());
+  EXPECT_FALSE(controls_shown(gm()));
+  f.seconds(0.12);
+  EXPECT_FALSE(body().is_kinematic());
+  EXPECT_TRUE(controls_shown(gm()));
+  EXPECT_TRUE(gm().FadeinScreen->active_self());
+  f.seconds(pickup().anim.length - scene.anim.length + 0.05);
+  EXPECT_TRUE(end().active_self());
+  EXPECT_FALSE(start().active_self());
+  EXPECT_FALSE(injured().active_self());
+  EXPECT_TRUE(traffic->active_self());
+  EXPECT_FALSE(parked->active_self()) << "only what the pickup hid comes back";
+  EXPECT_FALSE(pickup().hand_over_pending());
+}
+
+TEST_F(Pickup, SkippingHandsBackAndMovesTheLevelOnAtOnce) {
+  f.seconds(1.0);
+  Button& skip = *cutscene().child("CutsceneCanvas/BottomBar/Skip")->get<Button>();
+  ASSERT_TRUE(skip.pressable());
+  skip.click();
+  EXPECT_FALSE(cutscene().active_self());
+  EXPECT_FALSE(body().is_kinematic());
+  EXPECT_TRUE(controls_shown(gm()));
+  EXPECT_TRUE(gm().FadeinScreen->active_self());
+  EXPECT_TRUE(end().active_self());
+  EXPECT_FALSE(start().active_self()) << "no start point left to freeze the car again";
+  EXPECT_FALSE(injured().active_self());
+  EXPECT_TRUE(traffic->active_self());
+  // Nothing runs again when the clip's time would have been up.
+  f.seconds(2.0);
+  gm().hud_Canvas->set_active(false);
+  f.seconds(6.0);
+  EXPECT_FALSE(gm().hud_Canvas->active_self());
+  EXPECT_FALSE(body().is_kinematic());
+  f.warp_to(end());
+  f.frames(3);
+  EXPECT_TRUE(gm().CompletePanel->active_self());
+}
+
+TEST_F(Pickup, PausingHoldsTheCutscene) {
+  f.call(gm(), "onPause");
+  f.seconds(10.0);
+  EXPECT_TRUE(cutscene().active_self());
+  EXPECT_TRUE(body().is_kinematic());
+  f.call(gm(), "onResume");
+  f.seconds(cutscene().get<Cutscen>()->anim.length + 0.5);
+  EXPECT_FALSE(body().is_kinematic());
+  EXPECT_TRUE(end().active_self());
+}
+
+}  // namespace
+}  // namespace rc::testing
