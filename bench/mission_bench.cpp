@@ -30,7 +30,7 @@ struct MissionRun {
   MissionRun() {
     b.log->set_quiet(true);
     PhysicsWorld::of(e);
-    register_scenes(e.scenes());
+    register_scenes(e);
     b.prefs->set_int(key::Mode, mode_missions);
   }
   void start(int level, int car) {

@@ -2,6 +2,7 @@
 // the pickup's crash site with its cutscene.
 #include <cmath>
 
+#include "content/city.hpp"
 #include "content/menu_ui.hpp"
 #include "content/mission_parts.hpp"
 #include "content/parking_parts.hpp"
@@ -53,23 +54,6 @@ TypeInfo KeepInView::reflect() { return TypeBuilder<KeepInView>("KeepInView").fi
 
 void KeepInView::late_update() {
   if (GameObject* t = target.get_if()) object().look_at(t->position() + offset);
-}
-
-// ---- the ground ----
-
-void build_mission_ground(Engine& engine) {
-  GameObject& ground = engine.create("Ground");
-  ground.tag = "Ground";
-  ground.add<MeshRenderer>(MeshDesc{MeshKind::plane, {400.0f, 0.0f, 400.0f}},
-                           Material{{0.35f, 0.55f, 0.30f, 1.0f}, TextureKind::grass, {60.0f, 60.0f}});
-  ground.add<BoxCollider>(glm::vec3(400.0f, 1.0f, 400.0f), glm::vec3(0.0f, -0.5f, 0.0f));
-  // A road up each level's lane, from its start marker past both goals.
-  const Material asphalt{{0.33f, 0.34f, 0.36f, 1.0f}, TextureKind::road_lines, {1.0f, 20.0f}};
-  for (int k = 0; k < 10; ++k) {
-    GameObject& road = engine.create("Road " + std::to_string(k + 1));
-    road.local_position = {-90.0f + 20.0f * static_cast<float>(k), 0.01f, -45.0f};
-    road.add<MeshRenderer>(MeshDesc{MeshKind::road, {9.0f, 0.02f, 170.0f}}, asphalt);
-  }
 }
 
 // ---- the cars ----
@@ -127,11 +111,11 @@ namespace {
 
 // A goal: a glowing ring on the ground, an arrow turning above it and a trigger the car drives
 // into.
-GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const MissionPlace& place, const Material& mat) {
+GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const CityPlace& place, const Material& mat) {
   GameObject& g = engine.create(name, &root);
   g.tag = name;
   g.set_position(place.position);
-  g.set_euler({0.0f, place.yaw, 0.0f});
+  g.set_euler({0.0f, place.yaw_degrees, 0.0f});
   g.add<BoxCollider>(glm::vec3(7.0f, 3.0f, 7.0f), glm::vec3(0.0f, 1.5f, 0.0f)).is_trigger = true;
   prop(engine, g, "Ring", {0.0f, 0.03f, 0.0f}, MeshDesc{MeshKind::ring, {7.0f, 0.05f, 7.0f}}, mat).get<MeshRenderer>()->cast_shadows =
       false;
@@ -148,11 +132,11 @@ struct CrashSite {
 
 // The crash the ambulance is called to: a wrecked car, cones, the injured (who go with the
 // ambulance) and the cutscene of the crew loading them.
-CrashSite build_crash_site(Engine& engine, GameObject& root, const MissionPlace& place, const MissionSceneRefs& refs) {
+CrashSite build_crash_site(Engine& engine, GameObject& root, const CityPlace& place, const MissionSceneRefs& refs) {
   CrashSite site;
   GameObject& scene = engine.create("CrashSite", &root);
   scene.set_position(place.position);
-  scene.set_euler({0.0f, place.yaw, 0.0f});
+  scene.set_euler({0.0f, place.yaw_degrees, 0.0f});
   prop(engine, scene, "Wreck", {6.5f, 0.55f, 3.0f}, MeshDesc{MeshKind::car_body, {1.9f, 1.1f, 4.3f}}, look::wreck,
        {0.0f, 35.0f, 12.0f})
       .add<BoxCollider>(glm::vec3(1.9f, 1.1f, 4.3f));
@@ -219,7 +203,7 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const MissionPlace&
   // The cutscene's own screen: letterbox bars, a caption and the skip control.
   GameObject& screen = add_canvas(engine, "CutsceneCanvas", 8, &cut);
   ui_image(engine, screen, "TopBar", top_strip(70.0f), {0.0f, 0.0f, 0.0f, 1.0f}, ImageStyle::flat);
-  Image& bottom = ui_image(engine, screen, "BottomBar", bottom_strip(110.0f), {0.0f, 0.0f, 0.0f, 1.0f}, ImageStyle::flat);
+  Image& bottom = ui_image(engine, screen, "BottomBar", RectLayout{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 110.0f}}, {0.0f, 0.0f, 0.0f, 1.0f}, ImageStyle::flat);
   ui_text(engine, bottom.object(), "Caption", "The crew loads the injured into the ambulance...",
           at({0.0f, 0.5f}, {40.0f, 0.0f}, {800.0f, 50.0f}), 28.0f, palette::text, TextAlign::left);
   ui_button(engine, bottom.object(), "Skip", "SKIP", at({1.0f, 0.5f}, {-30.0f, 0.0f}, {180.0f, 70.0f}), controller, "skip",
@@ -234,12 +218,12 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const MissionPlace&
 GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, const MissionLevel& level,
                                 const MissionSceneRefs& refs) {
   GameObject& root = engine.create("Level " + std::to_string(number), &parent);
-  GameObject& start_point = goal(engine, root, "StartPoint", mission_place(level.start_point), look::start_ring);
-  GameObject& end_point = goal(engine, root, "EndPoint", mission_place(level.end_point), look::end_ring);
+  GameObject& start_point = goal(engine, root, "StartPoint", city_place(level.start_point), look::start_ring);
+  GameObject& end_point = goal(engine, root, "EndPoint", city_place(level.end_point), look::end_ring);
   end_point.add<EndPointLevel3>();
   end_point.set_active(false);
   if (level.kind == MissionKind::pickup_scene) {
-    const CrashSite site = build_crash_site(engine, root, mission_place(level.start_point), refs);
+    const CrashSite site = build_crash_site(engine, root, city_place(level.start_point), refs);
     pickupAmbulanceLevel& pickup = start_point.add<pickupAmbulanceLevel>();
     pickup.gm = refs.manager;
     pickup.EndPoint = &end_point;

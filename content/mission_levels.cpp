@@ -1,8 +1,5 @@
 #include "content/mission_levels.hpp"
 
-#include <stdexcept>
-#include <utility>
-
 namespace rc {
 
 const std::vector<MissionLevel>& mission_levels() {
@@ -18,7 +15,7 @@ const std::vector<MissionLevel>& mission_levels() {
       {.title = "Fire!",
        .story = "Smoke is rising from a block in the city centre. Race the fire engine to the burning "
                 "building and put the fire out with the hose before it spreads.",
-       .start = "start_3", .start_point = "fire_station", .end_point = "fire_building"},
+       .start = "start_3", .start_point = "fire_station", .end_point = "fire_site"},
       {.title = "Race",
        .story = "A street racer has challenged you. Beat the opponent from the start line to the "
                 "finish. Second place is not an option.",
@@ -26,7 +23,7 @@ const std::vector<MissionLevel>& mission_levels() {
       {.title = "The depot",
        .story = "A delivery is due at the depot. Drive to the gate, wait for it to open and park inside "
                 "the yard. Mind the water on the way.",
-       .start = "start_5", .start_point = "depot_gate", .end_point = "depot_yard"},
+       .start = "start_5", .start_point = "depot_gate", .end_point = "depot"},
       {.title = "Prisoner transport",
        .story = "A prisoner waits at the court. Collect him before his accomplice's car gets there, "
                 "then deliver him safely to the prison.",
@@ -34,7 +31,7 @@ const std::vector<MissionLevel>& mission_levels() {
       {.title = "Chase",
        .story = "A getaway car is fleeing the scene of a robbery. Catch it and ram it until it can go no "
                 "further, before it reaches its escape route.",
-       .start = "start_7", .start_point = "chase_start", .end_point = "harbour"},
+       .start = "start_7", .start_point = "harbour", .end_point = "chase_escape"},
       {.title = "Street race",
        .story = "Three racers wait at the start line tonight. Watch the start, then beat all of them to "
                 "the finish.",
@@ -42,11 +39,11 @@ const std::vector<MissionLevel>& mission_levels() {
       {.title = "Follow",
        .story = "Two suspects are on the move. Follow them to their hideout, but stay close: lose sight "
                 "of them by more than fifty metres and they are gone.",
-       .start = "start_9", .start_point = "suspect_meet", .end_point = "hideout"},
+       .start = "start_9", .start_point = "fuel_station", .end_point = "hideout"},
       {.title = "Rally and refuel",
        .story = "Drive the rally through seven checkpoint gates across the city, then fill up at the "
                 "fuel station before the clock runs out.",
-       .start = "start_10", .start_point = "checkpoint_1", .end_point = "fuel_station"},
+       .start = "start_10", .start_point = "race_finish", .end_point = "fuel_station"},
   };
   return levels;
 }
@@ -55,40 +52,6 @@ std::string mission_title(int level) {
   const auto& levels = mission_levels();
   if (level < 1 || level > static_cast<int>(levels.size())) return {};
   return levels[static_cast<std::size_t>(level - 1)].title;
-}
-
-namespace {
-
-// The open ground the missions use until the city stands: a row of start markers along the
-// south edge and the goals spread north of them.
-struct NamedPlace {
-  const char* name;
-  MissionPlace place;
-};
-
-const NamedPlace flat_places[] = {
-    {"start_1", {{-90.0f, 0.0f, -120.0f}, 0.0f}},   {"start_2", {{-70.0f, 0.0f, -120.0f}, 0.0f}},
-    {"start_3", {{-50.0f, 0.0f, -120.0f}, 0.0f}},   {"start_4", {{-30.0f, 0.0f, -120.0f}, 0.0f}},
-    {"start_5", {{-10.0f, 0.0f, -120.0f}, 0.0f}},   {"start_6", {{10.0f, 0.0f, -120.0f}, 0.0f}},
-    {"start_7", {{30.0f, 0.0f, -120.0f}, 0.0f}},    {"start_8", {{50.0f, 0.0f, -120.0f}, 0.0f}},
-    {"start_9", {{70.0f, 0.0f, -120.0f}, 0.0f}},    {"start_10", {{90.0f, 0.0f, -120.0f}, 0.0f}},
-    {"crash_site", {{-90.0f, 0.0f, -60.0f}, 0.0f}}, {"hospital", {{-90.0f, 0.0f, 20.0f}, 0.0f}},
-    {"bus_stop", {{-70.0f, 0.0f, -60.0f}, 0.0f}},   {"bus_station", {{-70.0f, 0.0f, 20.0f}, 0.0f}},
-    {"fire_station", {{-50.0f, 0.0f, -60.0f}, 0.0f}}, {"fire_building", {{-50.0f, 0.0f, 20.0f}, 0.0f}},
-    {"race_start", {{-30.0f, 0.0f, -60.0f}, 0.0f}}, {"race_finish", {{-30.0f, 0.0f, 20.0f}, 0.0f}},
-    {"depot_gate", {{-10.0f, 0.0f, -60.0f}, 0.0f}}, {"depot_yard", {{-10.0f, 0.0f, 20.0f}, 0.0f}},
-    {"court", {{10.0f, 0.0f, -60.0f}, 0.0f}},       {"prison", {{10.0f, 0.0f, 20.0f}, 0.0f}},
-    {"chase_start", {{30.0f, 0.0f, -60.0f}, 0.0f}}, {"harbour", {{30.0f, 0.0f, 20.0f}, 0.0f}},
-    {"suspect_meet", {{70.0f, 0.0f, -60.0f}, 0.0f}}, {"hideout", {{70.0f, 0.0f, 20.0f}, 0.0f}},
-    {"checkpoint_1", {{90.0f, 0.0f, -60.0f}, 0.0f}}, {"fuel_station", {{90.0f, 0.0f, 20.0f}, 0.0f}},
-};
-
-}  // namespace
-
-MissionPlace mission_place(const std::string& name) {
-  for (const NamedPlace& p : flat_places)
-    if (name == p.name) return p.place;
-  throw std::out_of_range("the mission map has no place named '" + name + "'");
 }
 
 }  // namespace rc

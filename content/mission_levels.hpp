@@ -1,10 +1,7 @@
 #pragma once
-// The ten rescue missions as data: each row names the places of its legs (resolved on the map)
-// and carries the title the menu shows and the story its instruction page types out.
+// The ten rescue missions as data: each row names the city places of its legs and carries the title the menu shows and the story its instruction page types out.
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 namespace rc {
 
@@ -26,13 +23,5 @@ struct MissionLevel {
 const std::vector<MissionLevel>& mission_levels();
 // The title of mission level n (1..10), or "" for a number no row has.
 std::string mission_title(int level);
-
-// A place of the mission map: ground position and heading (degrees clockwise from +z).
-struct MissionPlace {
-  glm::vec3 position{0.0f};
-  float yaw = 0.0f;
-};
-// A named place; throws std::out_of_range naming it when the map has none.
-MissionPlace mission_place(const std::string& name);
 
 }  // namespace rc

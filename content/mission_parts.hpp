@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the mission scene: the ground the levels stand on, the cars, the panels and HUD,
+// The pieces of the mission scene: the cars, the panels and HUD,
 // one level's root built from its table row, and the small scene-side behaviours of the scene
 // (the fade-in's look, a camera that keeps a target in view).
 #include <string>
@@ -30,9 +30,6 @@ inline AnimationClip timed_clip(std::string name, float seconds) {
   clip.length = seconds;
   return clip;
 }
-
-// Until the city stands: open ground with a road for each level's legs.
-void build_mission_ground(Engine& engine);
 
 struct MissionCars {
   std::vector<GameObject*> objects;       // car 0..2, inactive

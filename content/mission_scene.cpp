@@ -3,12 +3,12 @@
 // three cars, the chase camera, the level sound and horn, and the panels and HUD.
 #include <algorithm>
 
+#include "content/city.hpp"
 #include "content/mission_parts.hpp"
 #include "content/scenes.hpp"
 #include "content/parking_parts.hpp"
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
-#include "engine/render.hpp"
 #include "game/core/saved_keys.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/parking/breaklights.hpp"
@@ -31,16 +31,7 @@ AudioSource& sound(GameObject& holder, const std::string& clip, float length, bo
 }  // namespace
 
 void build_mission_scene(Engine& engine) {
-  Environment env;
-  env.ambient = {0.42f, 0.44f, 0.50f};
-  env.fog_start = 140.0f;
-  env.fog_end = 420.0f;
-  engine.environment() = env;
-  GameObject& sun = engine.create("Sun");
-  sun.set_euler({50.0f, -35.0f, 0.0f});
-  sun.add<Light>();
-
-  build_mission_ground(engine);
+  build_city(engine);  // with its sky, sun and fog
 
   GameObject& holder = engine.create("GameManager");
   GameManager& gm = holder.add<GameManager>();
@@ -79,9 +70,9 @@ void build_mission_scene(Engine& engine) {
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     GameObject& marker = engine.create("Start " + std::to_string(number), &positions);
-    const MissionPlace start = mission_place(levels[i].start);
+    const CityPlace start = city_place(levels[i].start);
     marker.set_position(start.position + glm::vec3(0.0f, 0.05f, 0.0f));
-    marker.set_euler({0.0f, start.yaw, 0.0f});
+    marker.set_euler({0.0f, start.yaw_degrees, 0.0f});
     gm.positions.emplace_back(&marker);
     gm.Levels.emplace_back(&build_mission_level(engine, levels_root, number, levels[i], refs));
   }
@@ -99,7 +90,6 @@ void build_mission_scene(Engine& engine) {
   controls.pause_button = gm.hud_Canvas->child("Pause")->get<Button>();
   controls.resume_button = gm.pause_Panel->child("Card/Resume")->get<Button>();
   controls.horn_button = gm.hud_Canvas->child("Horn")->get<Button>();
-  if (start_button) controls.start_button = start_button->get<Button>();
   for (GameObject* car : cars.objects) controls.cars.emplace_back(car->get<VehicleController>());
 }
 

@@ -3,6 +3,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/reward_targets.hpp"
 #include "game/menu/gui.hpp"
+#include "game/missions/GameManager.hpp"
 #include "game/missions/mission_shared.hpp"
 #include "game/parking/Cam_Move_Anim.hpp"
 #include "game/parking/Gamemanager.hpp"
@@ -16,7 +17,7 @@ void declare_class_wide_state(Session& session) {
   session.declare<RewardTargets>();
   session.declare<GamemanagerShared>();
   session.declare<Cam_Move_AnimShared>();
-  // GameManagerShared joins once the mission manager's class exists: its table needs the class.
+  session.declare<GameManagerShared>();
   session.declare<CountdownScriptShared>();
   session.declare<checkpointsShared>();
   session.declare<FireFighterShared>();

@@ -15,24 +15,12 @@ namespace rc {
 
 namespace {
 
-// Every ad request goes through the manager's static instance; none yet is a missing
-// reference, which the guard of the calling operation skips.
-AdsManager& ads() { return AdsManager::Instance.get(); }
-
-// The engine-start sequence of a mission hides the manager's start button. Installed once; a
-// hook someone installed before keeps serving the other mode.
-void install_engine_start_hook() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  auto before = VehicleController::engine_start_hook;
-  VehicleController::engine_start_hook = [before](VehicleController& car) {
+// The engine-start sequence of a level's car hides the start button of the mission played.
+void hide_start_button_on_engine_start(VehicleController& vehicle) {
+  vehicle.on_engine_start = [](VehicleController& car) {
     Engine& e = car.engine();
-    if (e.prefs().get_int(key::Mode) == mode_missions) {
-      guarded([&] { e.session().get<GameManagerShared>().Instance->StartButton->set_active(false); });
-    } else if (before) {
-      before(car);
-    }
+    if (e.prefs().get_int(key::Mode) != mode_missions) return;
+    guarded([&] { e.session().get<GameManagerShared>().Instance->StartButton->set_active(false); });
   };
 }
 
@@ -114,9 +102,8 @@ TypeInfo GameManager::reflect() {
 void GameManager::on_start() {
   Engine& e = engine();
   Prefs& prefs = e.prefs();
-  install_engine_start_hook();
-  e.session().declare<CountdownScriptShared>();
-  e.session().declare<checkpointsShared>();
+  for (Ref<GameObject>& car : Cars)
+    if (auto* vehicle = car.get_if() ? car->get<VehicleController>() : nullptr) hide_start_button_on_engine_start(*vehicle);
   // A level no root stands for (a missing key reads 0) would leave an empty city with no car:
   // play the nearest real level instead, leaving the saved choice as it is.
   const int saved = prefs.get_int(key::Level);
@@ -184,7 +171,7 @@ void GameManager::onPause() {
     drive_Canvas->set_active(false);
     pause_Panel->set_active(true);
     engine().audio().set_master_volume(0.0f);
-    ads().ShowLargeBanner();
+    ads_instance(engine()).ShowLargeBanner();
   });
 }
 
@@ -202,7 +189,7 @@ void GameManager::onResume() {
       case 2: lights_2->set_active(false); break;
       default: break;
     }
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -216,7 +203,7 @@ void GameManager::Restart() {
     engine().audio().set_master_volume(abcc);
     if (level_ == last_level) engine().session().get<checkpointsShared>().no = 6;
     engine().scenes().load(engine().scenes().active_name());
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -225,7 +212,7 @@ void GameManager::home() {
     engine().time().set_scale(1.0f);
     engine().scenes().load("MainMenu");
     engine().audio().set_master_volume(abcc);
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -235,7 +222,7 @@ void GameManager::orignalNext() {
     // No upper check: the button is hidden on the last level.
     engine().prefs().set_int(key::Level, level_ + 1);
     engine().scenes().load(engine().scenes().active_index());
-    ads().HideLargeBanner();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 
@@ -257,7 +244,7 @@ void GameManager::LevelComplete() {
     e.session().get<GameManagerShared>().completecheck = true;
     CompletePanel->set_active(true);
     if (!showads) {
-      ads().ShowInterstitial();
+      ads_instance(engine()).ShowInterstitial();
       showads = true;
     }
   });
@@ -275,8 +262,8 @@ void GameManager::horn2() {
 
 void GameManager::showAD() {
   guarded([&] {
-    ads().ShowInterstitial();
-    ads().HideLargeBanner();
+    ads_instance(engine()).ShowInterstitial();
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 

@@ -15,12 +15,9 @@
 #include "engine/prefs.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/ads_content.hpp"
-#include "game/ads/reward_targets.hpp"
 #include "game/core/saved_keys.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/mission_shared.hpp"
-#include "game/parking/Cam_Move_Anim.hpp"
-#include "game/parking/Gamemanager.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc::testing {
@@ -32,9 +29,8 @@ struct MissionFixture {
 
   explicit MissionFixture(bool with_ads = false) {
     log.set_quiet(true);
-    reset_statics();
     PhysicsWorld::of(engine);
-    register_scenes(engine.scenes());
+    register_scenes(engine);
     if (with_ads) {
       engine.app().set_reachability(Reachability::via_local_area);
       create_ads_manager(engine);
@@ -45,17 +41,6 @@ struct MissionFixture {
   ~MissionFixture() {
     if (::testing::Test::HasFailure())
       for (const std::string& line : log.lines()) std::cerr << "  log: " << line << "\n";
-    reset_statics();
-  }
-  static void reset_statics() {
-    AdsManager::Instance.reset();
-    AdsManager::OpenAppPause = false;
-    RewardTargets::menu.reset();
-    RewardTargets::parking.reset();
-    Gamemanager::instance.reset();
-    Gamemanager::skip = 0;
-    Cam_Move_Anim::instance.reset();
-    Cam_Move_Anim::is_move = false;
   }
 
   void frames(int n) {

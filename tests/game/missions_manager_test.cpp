@@ -326,7 +326,7 @@ struct MissionAds : ::testing::Test {
     return n;
   }
   bool large_banner() {
-    AdsManager* m = AdsManager::Instance.get_if();
+    AdsManager* m = f.engine.session().get<AdsManagerShared>().Instance.get_if();
     return m && m->largebannerView && m->largebannerView->visible();
   }
 };
@@ -356,10 +356,11 @@ TEST_F(MissionAds, TwoCompletionsPayTwiceAndShowOneInterstitial) {
 
 TEST_F(MissionAds, WithNoAdManagerTheNextCompletionTriesTheInterstitialAgain) {
   f.drive(2);
-  Ref<AdsManager> manager = AdsManager::Instance;
-  AdsManager::Instance.reset();
+  Ref<AdsManager>& instance = f.engine.session().get<AdsManagerShared>().Instance;
+  Ref<AdsManager> manager = instance;
+  instance.reset();
   f.call(f.gm(), "LevelComplete");
-  AdsManager::Instance = manager;
+  instance = manager;
   f.call(f.gm(), "LevelComplete");
   f.seconds(1.5);
   EXPECT_EQ(shows("interstitial"), 1);
