@@ -5,7 +5,6 @@
 #include "content/city.hpp"
 #include "content/menu_ui.hpp"
 #include "content/mission_parts.hpp"
-#include "content/parking_parts.hpp"
 #include "engine/animation.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/collider.hpp"
@@ -15,8 +14,10 @@
 #include "game/missions/Cutscen.hpp"
 #include "game/missions/EndPointLevel3.hpp"
 #include "game/missions/GameManager.hpp"
+#include "game/missions/KeepInView.hpp"
 #include "game/missions/Level6.hpp"
 #include "game/missions/pickupAmbulanceLevel.hpp"
+#include "game/parking/Spin.hpp"
 #include "packages/vehicle/car_builder.hpp"
 
 namespace rc {
@@ -30,31 +31,6 @@ const Material injured{{0.80f, 0.62f, 0.48f, 1.0f}};
 const Material medic{{0.95f, 0.95f, 0.95f, 1.0f}};
 const Material stretcher{{0.85f, 0.12f, 0.10f, 1.0f}};
 }  // namespace look
-
-// ---- scene-side behaviours ----
-
-TypeInfo FadeOverlay::reflect() {
-  return TypeBuilder<FadeOverlay>("FadeOverlay").field("image", &FadeOverlay::image).field("seconds", &FadeOverlay::seconds);
-}
-
-void FadeOverlay::on_enable() {
-  elapsed_ = 0.0f;
-  if (Image* img = image.get_if()) img->color.a = 1.0f;
-}
-
-void FadeOverlay::update() {
-  Image* img = image.get_if();
-  if (!img) return;
-  elapsed_ += engine().time().delta();
-  const float t = seconds > 0.0f ? std::min(elapsed_ / seconds, 1.0f) : 1.0f;
-  img->color.a = 1.0f - t * t;
-}
-
-TypeInfo KeepInView::reflect() { return TypeBuilder<KeepInView>("KeepInView").field("target", &KeepInView::target); }
-
-void KeepInView::late_update() {
-  if (GameObject* t = target.get_if()) object().look_at(t->position() + offset);
-}
 
 // ---- the cars ----
 

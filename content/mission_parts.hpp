@@ -1,7 +1,6 @@
 #pragma once
 // The pieces of the mission scene: the cars, the panels and HUD,
-// one level's root built from its table row, and the small scene-side behaviours of the scene
-// (the fade-in's look, a camera that keeps a target in view).
+// one level's root built from its table row.
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,27 +50,5 @@ GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, 
 
 // The panels, HUD, instruction pages and fade-in, wired into the manager.
 void build_mission_ui(Engine& engine, GameManager& gm);
-
-// The full-screen overlay fades from black to clear over `seconds` each time it is shown.
-class FadeOverlay : public Script<FadeOverlay> {
- public:
-  Ref<Image> image;
-  float seconds = 1.0f;
-  static TypeInfo reflect();
-  void on_enable() override;
-  void update() override;
-
- private:
-  float elapsed_ = 0.0f;
-};
-
-// Keeps its camera turned to a target while something else moves it.
-class KeepInView : public Script<KeepInView> {
- public:
-  Ref<GameObject> target;
-  glm::vec3 offset{0.0f};
-  static TypeInfo reflect();
-  void late_update() override;
-};
 
 }  // namespace rc

@@ -6,11 +6,11 @@
 #include "content/city.hpp"
 #include "content/mission_parts.hpp"
 #include "content/scenes.hpp"
-#include "content/parking_parts.hpp"
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
 #include "game/core/saved_keys.hpp"
 #include "game/missions/GameManager.hpp"
+#include "game/parking/ParkingControls.hpp"
 #include "game/parking/breaklights.hpp"
 #include "engine/physics/raycast_vehicle.hpp"  // VehicleController holds one by unique_ptr
 #include "packages/vehicle/chase_camera.hpp"

@@ -4,6 +4,7 @@
 #include "content/mission_parts.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui_build.hpp"
+#include "game/missions/FadeOverlay.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/UITextTypeWriter.hpp"
 
