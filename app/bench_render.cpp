@@ -1,10 +1,14 @@
 #include "app/bench_render.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/bench_engine.hpp"
 #include "app/platform_setup.hpp"
@@ -14,6 +18,8 @@
 #include "engine/ui.hpp"
 #include "frontend/frontend.hpp"
 #include "frontend/scene_renderer.hpp"
+#include "game/core/saved_keys.hpp"
+#include "game/parking/Gamemanager.hpp"
 
 namespace rc {
 
@@ -178,8 +184,13 @@ void build_render_city(Engine& e, int objects) {
 
 namespace {
 
+// Frame times of one scene at one quality level, in a real window.
 struct Figures {
+  std::string scene;
+  int quality = 0;
   double fps = 0.0;
+  double frame_ms = 0.0;  // mean wall time per frame, present included
+  double p50_ms = 0.0, p95_ms = 0.0, p99_ms = 0.0;
   double cpu_ms = 0.0;  // thread CPU of render(): ours and the driver's
   double own_ms = 0.0;  // ours alone
   int frames = 0;
@@ -187,18 +198,35 @@ struct Figures {
   long long triangles = 0;
 };
 
-Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, int quality, double seconds) {
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+using Prepare = std::function<void(Engine&)>;
+
+Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, int quality, double seconds,
+                const Prepare& prepare = {}) {
   engine.load_scene_now(scene);
   // Scene scripts may set the quality from the settings as they start: pin it after that.
   for (int i = 0; i < 40; ++i) {
-    if (i == 20) engine.quality().set_level(quality);
+    if (i == 20) {
+      engine.quality().set_level(quality);
+      if (prepare) prepare(engine);
+    }
     frontend.poll();
     engine.step_frame(1.0f / 60.0f);
     frontend.render();
   }
   Figures f;
+  f.scene = scene;
+  f.quality = quality;
   double cpu = 0.0;
+  std::vector<double> times;
   const auto start = std::chrono::steady_clock::now();
+  auto last = start;
   double elapsed = 0.0;
   while (elapsed < seconds) {
     frontend.poll();
@@ -207,9 +235,16 @@ Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, in
     cpu += frontend.render_cpu_ms();
     if (const RenderStats* st = frontend.render_stats()) f.own_ms += st->own_ms;
     ++f.frames;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto now = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+    elapsed = std::chrono::duration<double>(now - start).count();
   }
   f.fps = f.frames / elapsed;
+  f.frame_ms = elapsed * 1000.0 / f.frames;
+  f.p50_ms = percentile(times, 0.5);
+  f.p95_ms = percentile(times, 0.95);
+  f.p99_ms = percentile(times, 0.99);
   f.cpu_ms = cpu / f.frames;
   f.own_ms /= f.frames;
   if (const RenderStats* st = frontend.render_stats()) {
@@ -219,20 +254,43 @@ Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, in
   return f;
 }
 
-void line(std::ostream& out, const char* name, double value, const char* unit, const Figures& f, const std::string& scene,
-          const std::string& extra = "") {
-  char buf[600];
-  std::snprintf(buf, sizeof buf,
-                "{\"bench\": \"%s\", \"value\": %.2f, \"unit\": \"%s\", \"scene\": \"%s\", \"quality\": \"High\", \"frames\": %d, "
-                "\"draw_calls\": %d, \"triangles\": %lld%s}",
-                name, value, unit, scene.c_str(), f.frames, f.draw_calls, f.triangles, extra.c_str());
-  out << buf << "\n";
-}
-
 std::string number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
+}
+
+// One JSON line. Every scene's frame time stands beside the floor measured in the same run, so
+// the ratio means the same on a busy machine as on an idle one.
+void line(std::ostream& out, const std::string& name, double value, const char* unit, const Figures& f,
+          const std::vector<std::string>& quality_names, double floor_ms, const std::string& extra = "") {
+  const std::string q = f.quality >= 0 && f.quality < static_cast<int>(quality_names.size())
+                            ? quality_names[static_cast<std::size_t>(f.quality)]
+                            : std::to_string(f.quality);
+  out << "{\"bench\": \"" << name << "\", \"value\": " << number(value) << ", \"unit\": \"" << unit << "\", \"scene\": \""
+      << f.scene << "\", \"quality\": \"" << q << "\", \"frames\": " << f.frames << ", \"frame_ms\": " << number(f.frame_ms)
+      << ", \"p50_ms\": " << number(f.p50_ms) << ", \"p95_ms\": " << number(f.p95_ms) << ", \"p99_ms\": " << number(f.p99_ms)
+      << ", \"floor_ms\": " << number(floor_ms) << ", \"times_floor\": " << number(floor_ms > 0.0 ? f.frame_ms / floor_ms : 0.0)
+      << ", \"draw_calls\": " << f.draw_calls << ", \"triangles\": " << f.triangles << extra << "}\n";
+}
+
+// The same scene at every other quality level, as extra fields: ", \"fps_low\": ..., ...".
+std::string other_levels(const std::vector<Figures>& all, int shown, const std::vector<std::string>& names) {
+  std::string s;
+  for (const Figures& f : all) {
+    if (f.quality == shown) continue;
+    std::string n = names[static_cast<std::size_t>(f.quality)];
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    s += ", \"fps_" + n + "\": " + number(f.fps) + ", \"frame_ms_" + n + "\": " + number(f.frame_ms);
+  }
+  return s;
+}
+
+// The floor: an empty scene, so a clear and a present, with the HUD over it.
+void build_render_floor(Engine& e) { build_hud(e); }
+
+void skip_parking_intro(Engine& engine) {
+  for (Gamemanager* gm : engine.components<Gamemanager>()) gm->SkipCameraAnim();
 }
 
 }  // namespace
@@ -244,7 +302,13 @@ int run_render_bench(std::ostream& out) {
   install_platform(engine);
   register_scenes(engine);
   engine.scenes().add("RenderCity", [](Engine& e) { build_render_city(e, 2000); });
+  engine.scenes().add("RenderFloor", build_render_floor);
   engine.set_headless(false);
+  // The menu as a returning player sees it; parking level 1 with the first car.
+  b.prefs->set_int(key::Privacy, 1);
+  b.prefs->set_int(key::Mode, mode_parking);
+  b.prefs->set_int(key::Parking, 1);
+  b.prefs->set_int(key::Cars, 0);
 
   FrontendOptions options;
   options.width = 1280;
@@ -260,20 +324,41 @@ int run_render_bench(std::ostream& out) {
   engine.load_scene_now("MainMenu");
   const bool menu_has_content = !engine.components<Canvas>().empty() || !engine.components<Camera>().empty();
   const std::string menu = menu_has_content ? "MainMenu" : "TestScene";
+  const std::vector<std::string> names = engine.quality().names();
+  const int levels = engine.quality().count();
+  const int high = levels - 1;
+  const int medium = std::min(1, high);
 
-  // At High, the dearest level; the city also at the other two, as extra fields.
-  const int high = engine.quality().count() - 1;
-  const Figures m = measure(engine, *frontend, menu, high, 3.0);
-  line(out, "render.menu_fps", m.fps, "fps", m, menu);
-  const Figures low = measure(engine, *frontend, "RenderCity", 0, 2.0);
-  const Figures medium = measure(engine, *frontend, "RenderCity", 1, 2.0);
-  const Figures c = measure(engine, *frontend, "RenderCity", high, 4.0);
-  line(out, "render.city_fps", c.fps, "fps", c, "RenderCity", ", \"fps_low\": " + number(low.fps) + ", \"fps_medium\": " + number(medium.fps));
+  // The floor first and last: a machine that slows down in between shows in the two.
+  const Figures floor_a = measure(engine, *frontend, "RenderFloor", high, 1.0);
+  auto every_level = [&](const std::string& scene, double seconds, const Prepare& prepare = {}) {
+    std::vector<Figures> all;
+    for (int q = 0; q < levels; ++q) all.push_back(measure(engine, *frontend, scene, q, seconds, prepare));
+    return all;
+  };
+  const std::vector<Figures> menus = every_level(menu, 1.5);
+  const std::vector<Figures> parking = every_level("SampleScene 2", 1.5, skip_parking_intro);
+  const std::vector<Figures> city = every_level("RenderCity", 2.0);
+  const Figures floor_b = measure(engine, *frontend, "RenderFloor", high, 1.0);
+  const double floor_ms = (floor_a.frame_ms + floor_b.frame_ms) * 0.5;
+
+  Figures floor = floor_a;
+  floor.frame_ms = floor_ms;
+  line(out, "render.floor_fps", 1000.0 / floor_ms, "fps", floor, names, floor_ms,
+       ", \"floor_first_ms\": " + number(floor_a.frame_ms) + ", \"floor_last_ms\": " + number(floor_b.frame_ms));
+  // The menu at the default level (High); parking at Medium; the city at High, as before.
+  const Figures& m = menus[static_cast<std::size_t>(high)];
+  line(out, "render.menu_fps", m.fps, "fps", m, names, floor_ms, other_levels(menus, high, names));
+  const Figures& p = parking[static_cast<std::size_t>(medium)];
+  line(out, "render.parking_fps", p.fps, "fps", p, names, floor_ms, other_levels(parking, medium, names));
+  const Figures& c = city[static_cast<std::size_t>(high)];
+  line(out, "render.city_fps", c.fps, "fps", c, names, floor_ms, other_levels(city, high, names));
   // The renderer's own work on the CPU (collecting, culling, sorting, instance and UI data);
   // the thread's whole CPU time in render() adds the GL driver's part, which on software GL is
   // the vertex stage of the GPU.
-  line(out, "render.cpu_ms", c.own_ms, "ms", c, "RenderCity",
+  line(out, "render.cpu_ms", c.own_ms, "ms", c, names, floor_ms,
        ", \"thread_cpu_ms\": " + number(c.cpu_ms) + ", \"menu_ms\": " + number(m.own_ms));
+  // The mission city ("SampleScene 1") gets its own line here once it is built.
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// `--bench render`: frames per second in a real window for the menu and for a city of 2,000
-// textured objects with a HUD and a minimap, and the renderer's CPU time per frame. Needs a
-// display (run it under xvfb-run when there is none).
+// `--bench render`: frame times in a real window for the menu, a parking level and a city of
+// 2,000 textured objects with a HUD and a minimap, at every quality level, each beside the
+// floor (clear, present and HUD) measured in the same run; and the renderer's CPU time per
+// frame. Needs a display (run it under xvfb-run when there is none).
 #include <ostream>
 
 namespace rc {

@@ -16,6 +16,9 @@ namespace rc {
 
 namespace {
 
+// Three programs, so each UI pixel runs only what its kind needs (a software rasterizer runs
+// every branch of a shader): shapes (rounded boxes and their shadows, no texture), glyphs and
+// pictures (one fetch from the atlas) and render textures. Fills are cut in geometry, not here.
 const char* ui_vs = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -23,91 +26,77 @@ layout(location = 2) in vec2 a_local;
 layout(location = 3) in vec2 a_half;
 layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 a_shape;
-layout(location = 6) in float a_fill;
 uniform vec2 u_screen;
-out vec2 v_uv;
+#ifdef SHAPE
 out vec2 v_local;
-flat out vec2 v_half;
+flat out vec4 v_box;  // half size, corner radius, edge softness
+#else
+out vec2 v_uv;
+#endif
+#ifdef IMAGE
+out vec2 v_local;
+flat out vec4 v_box;
+#endif
+#ifdef GLYPH
+flat out vec2 v_glyph;  // softness, 1 for text (a distance field) or 0 for a picture
+#endif
 out vec4 v_color;
-flat out vec4 v_shape;
-flat out float v_fill;
 void main() {
-  v_uv = a_uv;
+#if defined(SHAPE) || defined(IMAGE)
   v_local = a_local;
-  v_half = a_half;
+  v_box = vec4(a_half, a_shape.x, a_shape.y);
+#endif
+#ifndef SHAPE
+  v_uv = a_uv;
+#endif
+#ifdef GLYPH
+  v_glyph = vec2(a_shape.y, a_shape.z > 1.5 ? 1.0 : 0.0);
+#endif
   v_color = a_color;
-  v_shape = a_shape;
-  v_fill = a_fill;
   gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// What both fragment shaders read from the vertex shader, and the rounded-box distance.
-const char* ui_fs_common = R"(
-in vec2 v_uv;
+const char* ui_fs = R"(
+#ifdef SHAPE
 in vec2 v_local;
-flat in vec2 v_half;
+flat in vec4 v_box;
+#else
+in vec2 v_uv;
+#endif
+#ifdef IMAGE
+in vec2 v_local;
+flat in vec4 v_box;
+uniform sampler2D u_image;
+#endif
+#ifdef GLYPH
+flat in vec2 v_glyph;
+uniform sampler2D u_atlas;
+#endif
 in vec4 v_color;
-flat in vec4 v_shape;  // corner radius, softness, mode, fill method
-flat in float v_fill;
 out vec4 frag;
 float sd_round_box(vec2 p, vec2 b, float r) {
   vec2 q = abs(p) - b + r;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
-)";
-
-const char* ui_fs_main = R"(
-uniform sampler2D u_atlas;
 void main() {
-  int fm = int(v_shape.w + 0.5);
-  if (fm != 0) {
-    vec2 t = v_local / max(v_half, vec2(1e-3)) * 0.5 + 0.5;
-    if (fm == 1 && t.x > v_fill) discard;
-    if (fm == 2 && 1.0 - t.y > v_fill) discard;
-    if (fm == 3) {
-      // Clockwise from twelve o'clock.
-      float a = atan(v_local.x, -v_local.y);
-      if (a < 0.0) a += 6.2831853;
-      if (a / 6.2831853 > v_fill) discard;
-    }
-  }
-  // One fetch serves pictures and glyphs: a software rasterizer runs every branch, so the
-  // fewer fetches the cheaper each UI pixel is.
-  int mode = int(v_shape.z + 0.5);
   vec4 c = v_color;
+#ifdef SHAPE
+  float s = max(v_box.w, 0.6);
+  float a = 1.0 - smoothstep(-s, s, sd_round_box(v_local, v_box.xy, v_box.z));
+  frag = vec4(c.rgb, 1.0) * c.a * a;
+#endif
+#ifdef GLYPH
   vec4 t = texture(u_atlas, v_uv);
-  if (mode == 0) {
-    float d = sd_round_box(v_local, v_half, v_shape.x);
-    float s = max(v_shape.y, 0.6);
-    float a = 1.0 - smoothstep(-s, s, d);
-    frag = vec4(c.rgb, 1.0) * c.a * a;
-  } else if (mode == 1) {
-    frag = t * vec4(c.rgb, 1.0) * c.a;
-  } else {
-    float w = max(fwidth(t.a) * 0.7, 1e-4) + v_shape.y;
-    float a = smoothstep(0.5 - w, 0.5 + w, t.a);
-    frag = vec4(c.rgb, 1.0) * c.a * a;
-  }
-}
-)";
-
-// Render textures (the minimap) in a rounded or round mask.
-const char* image_fs_main = R"(
-uniform sampler2D u_image;
-void main() {
-  int fm = int(v_shape.w + 0.5);
-  vec2 f = v_local / max(v_half, vec2(1e-3)) * 0.5 + 0.5;
-  if ((fm == 1 && f.x > v_fill) || (fm == 2 && 1.0 - f.y > v_fill)) discard;
-  if (fm == 3) {
-    float a = atan(v_local.x, -v_local.y);
-    if (a < 0.0) a += 6.2831853;
-    if (a / 6.2831853 > v_fill) discard;
-  }
+  float w = max(fwidth(t.a) * 0.7, 1e-4) + v_glyph.x;
+  float a = smoothstep(0.5 - w, 0.5 + w, t.a);
+  frag = mix(t, vec4(a), v_glyph.y) * vec4(c.rgb, 1.0) * c.a;
+#endif
+#ifdef IMAGE
   vec4 t = texture(u_image, v_uv);
-  float d = sd_round_box(v_local, v_half, v_shape.x);
-  float a = 1.0 - smoothstep(-0.6, 0.6, d);
-  frag = vec4(t.rgb * v_color.rgb, 1.0) * v_color.a * a;
+  float a = 1.0 - smoothstep(-0.6, 0.6, sd_round_box(v_local, v_box.xy, v_box.z));
+  frag = vec4(t.rgb * c.rgb, 1.0) * c.a * a;
+#endif
 }
 )";
 
@@ -118,7 +107,6 @@ struct UiVertex {
   glm::vec2 half;
   glm::u8vec4 color;
   glm::vec4 shape;
-  float fill;
 };
 
 glm::u8vec4 pack(glm::vec4 c) {
@@ -132,11 +120,27 @@ glm::vec4 darken(glm::vec4 c, float by) { return {glm::vec3(c) * (1.0f - by), c.
 // Shape modes travel to the shader as floats; kept as float constants so comparisons need no casts.
 constexpr float mode_shape = 0.0f, mode_sprite = 1.0f, mode_text = 2.0f, mode_image = 3.0f;
 
+enum class Pass { shape, glyph, image };
+
+Pass pass_of(float mode) { return mode == mode_shape ? Pass::shape : mode == mode_image ? Pass::image : Pass::glyph; }
+
+bool empty(const Rect& r) { return !(r.max.x > r.min.x && r.max.y > r.min.y); }
+Rect intersect(const Rect& a, const Rect& b) { return {glm::max(a.min, b.min), glm::min(a.max, b.max)}; }
+
+// The part of a shape's rectangle a fill keeps, for the straight fills (radial is a fan).
+Rect fill_clip(Fill fill, glm::vec2 centre, glm::vec2 half) {
+  const Rect all{centre - half, centre + half};
+  const float f = std::clamp(fill.amount, 0.0f, 1.0f);
+  if (fill.method == FillMethod::horizontal) return {all.min - glm::vec2(1e6f), {all.min.x + 2.0f * half.x * f, all.max.y + 1e6f}};
+  if (fill.method == FillMethod::vertical) return {{all.min.x - 1e6f, all.max.y - 2.0f * half.y * f}, all.max + glm::vec2(1e6f)};
+  return {glm::vec2(-1e9f), glm::vec2(1e9f)};
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
-  gl::Program prog, image_prog;
-  GLint u_screen = -1, u_image_screen = -1;
+  gl::Program programs[3];  // by Pass
+  GLint u_screen[3] = {-1, -1, -1};
   gl::VertexArray vao;
   gl::Buffer vbo;
   std::size_t capacity = 0;
@@ -148,6 +152,7 @@ struct UiRenderer::Impl {
   struct Batch {
     std::size_t first;
     std::size_t count;
+    Pass pass;
     GLuint image;
   };
   std::vector<Batch> batches;
@@ -156,29 +161,101 @@ struct UiRenderer::Impl {
   glm::mat2 xf_m{1.0f};
   glm::vec2 xf_t{0.0f};
 
-  void quad(Rect r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 top, glm::vec4 bottom, glm::vec4 shape, float fill, glm::vec2 half,
-            glm::vec2 centre, GLuint image = 0) {
-    if (shape.z == mode_text) {
-      uv0.y *= font_v;
-      uv1.y *= font_v;
-    } else if (shape.z == mode_sprite) {
-      uv0.y = sprite_v0 + uv0.y * (1.0f - sprite_v0);
-      uv1.y = sprite_v0 + uv1.y * (1.0f - sprite_v0);
+  // What a quad carries besides its corners: attributes are affine over the quad, so any
+  // piece of it (a fill, a band around a hole) shows exactly the pixels the whole would.
+  struct QuadAttrs {
+    Rect q;
+    glm::vec2 uv0, uv1;
+    glm::vec4 top, bottom;
+    glm::vec4 shape;
+    glm::vec2 half, centre;
+    GLuint image;
+  };
+
+  UiVertex vertex_at(const QuadAttrs& a, glm::vec2 p) const {
+    const glm::vec2 size = glm::max(a.q.size(), glm::vec2(1e-6f));
+    const glm::vec2 f = (p - a.q.min) / size;
+    const glm::vec2 uv = a.uv0 + (a.uv1 - a.uv0) * f;
+    const glm::vec4 color = glm::mix(a.top, a.bottom, std::clamp(f.y, 0.0f, 1.0f));
+    // Only the corners move under a transform: `local` stays in the quad's own frame.
+    const glm::vec2 pos = transformed ? xf_m * p + xf_t : p;
+    return {pos, uv, p - a.centre, a.half, pack(color), a.shape};
+  }
+
+  void begin_batch(Pass pass, GLuint image) {
+    if (batches.empty() || batches.back().pass != pass || batches.back().image != image)
+      batches.push_back({verts.size(), 0, pass, image});
+  }
+
+  // A convex polygon of the quad as a fan of triangles.
+  void polygon(const QuadAttrs& a, const glm::vec2* pts, std::size_t n) {
+    if (n < 3) return;
+    begin_batch(pass_of(a.shape.z), a.image);
+    const UiVertex v0 = vertex_at(a, pts[0]);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      verts.push_back(v0);
+      verts.push_back(vertex_at(a, pts[i]));
+      verts.push_back(vertex_at(a, pts[i + 1]));
+      batches.back().count += 3;
     }
-    if (batches.empty() || batches.back().image != image) batches.push_back({verts.size(), 0, image});
-    const glm::u8vec4 ct = pack(top), cb = pack(bottom);
+  }
+
+  void piece(const QuadAttrs& a, const Rect& r) {
+    if (empty(r)) return;
     const glm::vec2 p[4] = {{r.min.x, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y}, {r.min.x, r.max.y}};
-    const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    if (!transformed) {
-      for (int i : order) verts.push_back({p[i], uv[i], p[i] - centre, half, i < 2 ? ct : cb, shape, fill});
-    } else {
-      // Only the corners move: `local` stays in the quad's own frame for the shader.
-      glm::vec2 q[4];
-      for (int i = 0; i < 4; ++i) q[i] = xf_m * p[i] + xf_t;
-      for (int i : order) verts.push_back({q[i], uv[i], p[i] - centre, half, i < 2 ? ct : cb, shape, fill});
+    polygon(a, p, 4);
+  }
+
+  // Clockwise from twelve o'clock about the centre, `amount` of the turn: the centre, then the
+  // quad's edge walked round to where the turn ends.
+  void radial(const QuadAttrs& a, const Rect& r, float amount) {
+    const float f = std::clamp(amount, 0.0f, 1.0f);
+    if (f <= 0.0f || empty(r)) return;
+    if (f >= 1.0f) return piece(a, r);
+    const glm::vec2 c = glm::clamp(a.centre, r.min, r.max);
+    // Corners in turn order, with the angle (from twelve, clockwise, y down) each lies at.
+    const glm::vec2 corners[4] = {{r.max.x, r.min.y}, {r.max.x, r.max.y}, {r.min.x, r.max.y}, {r.min.x, r.min.y}};
+    auto angle = [&](glm::vec2 p) {
+      float t = std::atan2(p.x - c.x, c.y - p.y);
+      if (t < 0.0f) t += 6.2831853f;
+      return t;
+    };
+    const float end = f * 6.2831853f;
+    std::vector<glm::vec2> pts{c, {c.x, r.min.y}};
+    for (const glm::vec2& k : corners) {
+      if (angle(k) >= end) break;
+      pts.push_back(k);
     }
-    batches.back().count += 6;
+    // Where the ray at `end` leaves the quad.
+    const glm::vec2 dir(std::sin(end), -std::cos(end));
+    float s = 1e9f;
+    if (dir.x > 1e-6f) s = std::min(s, (r.max.x - c.x) / dir.x);
+    if (dir.x < -1e-6f) s = std::min(s, (r.min.x - c.x) / dir.x);
+    if (dir.y > 1e-6f) s = std::min(s, (r.max.y - c.y) / dir.y);
+    if (dir.y < -1e-6f) s = std::min(s, (r.min.y - c.y) / dir.y);
+    pts.push_back(c + dir * s);
+    polygon(a, pts.data(), pts.size());
+  }
+
+  // The quad, less what `fill` leaves out and what `hole` (an area something opaque will
+  // cover) would only overdraw.
+  void quad(const QuadAttrs& a0, Fill fill = {}, Rect hole = {}) {
+    QuadAttrs a = a0;
+    if (a.shape.z == mode_text) {
+      a.uv0.y *= font_v;
+      a.uv1.y *= font_v;
+    } else if (a.shape.z == mode_sprite) {
+      a.uv0.y = sprite_v0 + a.uv0.y * (1.0f - sprite_v0);
+      a.uv1.y = sprite_v0 + a.uv1.y * (1.0f - sprite_v0);
+    }
+    const Rect r = intersect(a.q, fill_clip(fill, a.centre, a.half));
+    if (fill.method == FillMethod::radial) return radial(a, r, fill.amount);
+    const Rect h = intersect(r, hole);
+    if (empty(h)) return piece(a, r);
+    piece(a, {r.min, {r.max.x, h.min.y}});
+    piece(a, {{r.min.x, h.max.y}, r.max});
+    piece(a, {{r.min.x, h.min.y}, {h.min.x, h.max.y}});
+    piece(a, {{h.max.x, h.min.y}, {r.max.x, h.max.y}});
   }
 };
 
@@ -188,18 +265,18 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   Impl& I = *impl_;
   fonts_ = &fonts;
-  const std::string ui_fs = std::string(ui_fs_common) + ui_fs_main;
-  const std::string image_fs = std::string(ui_fs_common) + image_fs_main;
-  I.prog = gl::make_program(ui_vs, ui_fs.c_str(), error);
-  if (!I.prog) return false;
-  I.image_prog = gl::make_program(ui_vs, image_fs.c_str(), error);
-  if (!I.image_prog) return false;
-  I.u_screen = gl::uniform(I.prog, "u_screen");
-  I.u_image_screen = gl::uniform(I.image_prog, "u_screen");
-  glUseProgram(I.prog.id());
-  glUniform1i(gl::uniform(I.prog, "u_atlas"), 0);
-  glUseProgram(I.image_prog.id());
-  glUniform1i(gl::uniform(I.image_prog, "u_image"), 2);
+  const char* defines[3] = {"#define SHAPE\n", "#define GLYPH\n", "#define IMAGE\n"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string vs = std::string(defines[i]) + ui_vs;
+    const std::string fs = std::string(defines[i]) + ui_fs;
+    I.programs[i] = gl::make_program(vs.c_str(), fs.c_str(), error);
+    if (!I.programs[i]) return false;
+    I.u_screen[i] = gl::uniform(I.programs[i], "u_screen");
+  }
+  glUseProgram(I.programs[static_cast<int>(Pass::glyph)].id());
+  glUniform1i(gl::uniform(I.programs[static_cast<int>(Pass::glyph)], "u_atlas"), 0);
+  glUseProgram(I.programs[static_cast<int>(Pass::image)].id());
+  glUniform1i(gl::uniform(I.programs[static_cast<int>(Pass::image)], "u_image"), 2);
 
   I.vao = gl::make_vertex_array();
   I.vbo = gl::make_buffer();
@@ -218,8 +295,6 @@ bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glEnableVertexAttribArray(5);
   glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
-  glEnableVertexAttribArray(6);
-  glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, fill)));
   glBindVertexArray(0);
 
   sprites_ = build_sprite_atlas();
@@ -272,26 +347,30 @@ void UiRenderer::clear_transform() {
   impl_->xf_t = glm::vec2(0.0f);
 }
 
-void UiRenderer::rect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float softness, Fill fill) {
+void UiRenderer::rect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float softness, Fill fill, Rect hole) {
   const glm::vec2 half = r.size() * 0.5f;
   if (half.x <= 0.0f || half.y <= 0.0f || (top.a <= 0.0f && bottom.a <= 0.0f)) return;
   const float rad = std::clamp(radius, 0.0f, std::min(half.x, half.y));
   const float m = softness * 2.0f + 1.0f;  // room for the blur and the edge's smoothing
-  Rect q{r.min - glm::vec2(m), r.max + glm::vec2(m)};
-  impl_->quad(q, {0, 0}, {1, 1}, top, bottom, {rad, softness, mode_shape, static_cast<float>(fill.method)}, fill.amount, half,
-              r.center());
+  const Rect q{r.min - glm::vec2(m), r.max + glm::vec2(m)};
+  impl_->quad({q, {0, 0}, {1, 1}, top, bottom, {rad, softness, mode_shape, 0.0f}, half, r.center(), 0}, fill, hole);
 }
 
-void UiRenderer::shadow(Rect r, float radius, float blur, float alpha) {
+void UiRenderer::shadow(Rect r, float radius, float blur, float alpha, Rect covered) {
   const glm::vec4 c(0.0f, 0.0f, 0.02f, alpha);
-  rect(r, c, c, radius + blur * 0.5f, blur);
+  rect(r, c, c, radius + blur * 0.5f, blur, {}, covered);
+}
+
+Rect UiRenderer::opaque_core(Rect r, float radius) {
+  // Inside the rounded corners and clear of the edge's smoothing.
+  const float in = std::max(0.0f, radius) * 0.3f + 1.5f;
+  return {r.min + glm::vec2(in), r.max - glm::vec2(in)};
 }
 
 void UiRenderer::sprite(Rect r, int index, glm::vec4 color, Fill fill) {
   if (index < 0) return;
   const glm::vec4 uv = sprites_.uv(index);
-  impl_->quad(r, {uv.x, uv.y}, {uv.z, uv.w}, color, color, {0, 0, mode_sprite, static_cast<float>(fill.method)}, fill.amount,
-              r.size() * 0.5f, r.center());
+  impl_->quad({r, {uv.x, uv.y}, {uv.z, uv.w}, color, color, {0, 0, mode_sprite, 0}, r.size() * 0.5f, r.center(), 0}, fill);
 }
 
 void UiRenderer::image(Rect r, unsigned texture, glm::vec4 color, float radius, Fill fill) {
@@ -301,8 +380,8 @@ void UiRenderer::image(Rect r, unsigned texture, glm::vec4 color, float radius, 
     rect(r, color, color, radius, 0.0f, fill);
     return;
   }
-  impl_->quad(r, {0, 1}, {1, 0}, color, color, {std::min(radius, std::min(half.x, half.y)), 0, mode_image, static_cast<float>(fill.method)},
-              fill.amount, half, r.center(), texture);
+  impl_->quad({r, {0, 1}, {1, 0}, color, color, {std::min(radius, std::min(half.x, half.y)), 0, mode_image, 0}, half, r.center(), texture},
+              fill);
 }
 
 void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, TextAlign align, bool bold, bool shadow) {
@@ -330,7 +409,7 @@ void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, T
         if (!g) continue;
         if (g->has_bitmap) {
           Rect q{glm::vec2(x + g->x0 * k, y + g->y0 * k) + off, glm::vec2(x + g->x1 * k, y + g->y1 * k) + off};
-          impl_->quad(q, {g->u0, g->v0}, {g->u1, g->v1}, c, c, {0, soft, mode_text, 0}, 1.0f, q.size() * 0.5f, q.center());
+          impl_->quad({q, {g->u0, g->v0}, {g->u1, g->v1}, c, c, {0, soft, mode_text, 0}, q.size() * 0.5f, q.center(), 0});
         }
         x += g->advance * k;
         if (i + 1 < line.codepoints.size()) x += font.kerning(cp, line.codepoints[i + 1]) * k;
@@ -349,10 +428,10 @@ void UiRenderer::flush() {
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied throughout
-  glUseProgram(I.image_prog.id());
-  glUniform2f(I.u_image_screen, static_cast<float>(I.width), static_cast<float>(I.height));
-  glUseProgram(I.prog.id());
-  glUniform2f(I.u_screen, static_cast<float>(I.width), static_cast<float>(I.height));
+  for (int i = 0; i < 3; ++i) {
+    glUseProgram(I.programs[i].id());
+    glUniform2f(I.u_screen[i], static_cast<float>(I.width), static_cast<float>(I.height));
+  }
   glBindVertexArray(I.vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, I.vbo.id());
   const std::size_t bytes = I.verts.size() * sizeof(UiVertex);
@@ -361,16 +440,16 @@ void UiRenderer::flush() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.verts.data());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, I.atlas_tex.id());
-  GLuint current = 0;
+  int current = -1;
   for (const auto& b : I.batches) {
-    if (b.image != current) {
-      glUseProgram(b.image ? I.image_prog.id() : I.prog.id());
-      if (b.image) {
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, b.image);
-        glActiveTexture(GL_TEXTURE0);
-      }
-      current = b.image;
+    if (static_cast<int>(b.pass) != current) {
+      current = static_cast<int>(b.pass);
+      glUseProgram(I.programs[current].id());
+    }
+    if (b.pass == Pass::image) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, b.image);
+      glActiveTexture(GL_TEXTURE0);
     }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++draw_calls_;
@@ -405,6 +484,8 @@ float z_angle(const glm::quat& q) {
   const glm::vec3 x = q * glm::vec3(1.0f, 0.0f, 0.0f);
   return std::abs(x.x) + std::abs(x.y) < 1e-6f ? 0.0f : std::atan2(x.y, x.x);
 }
+
+bool opaque(glm::vec4 c) { return c.a >= 0.999f; }
 
 glm::vec4 apply(glm::vec4 c, const Inherited& st) {
   if (!st.disabled) return c;
@@ -454,8 +535,10 @@ struct WidgetPainter {
     }
     const float radius = img.style == ImageStyle::flat ? 0.0f : img.style == ImageStyle::circle ? std::min(size.x, size.y) * 0.5f : corner;
     const bool full_screen = size.x >= engine.canvas_width * s * 0.95f && size.y >= canvas_height * s * 0.95f;
+    const bool whole = fill.method == FillMethod::none || fill.amount >= 1.0f;
     if (img.style != ImageStyle::flat && c.a >= 0.5f && !full_screen && std::min(size.x, size.y) >= 20.0f * s)
-      ui.shadow({r.min + glm::vec2(0, 3.0f * s), r.max + glm::vec2(0, 5.0f * s)}, radius, 7.0f * s, 0.22f * c.a);
+      ui.shadow({r.min + glm::vec2(0, 3.0f * s), r.max + glm::vec2(0, 5.0f * s)}, radius, 7.0f * s, 0.22f * c.a,
+                opaque(c) && whole ? UiRenderer::opaque_core(r, radius) : Rect{});
     // A faint light-to-dark gradient gives panels some body without looking busy.
     const glm::vec4 top = img.style == ImageStyle::flat ? c : lighten(c, 0.07f);
     ui.rect(r, top, c, radius, 0.0f, fill);
@@ -473,14 +556,17 @@ struct WidgetPainter {
     const float radius = std::min(16.0f * s, std::min(size.x, size.y) * 0.5f);
     const float lip = std::min(5.0f * s, size.y * 0.12f);
     glm::vec4 c = apply(b.color, st);
+    const Rect face_core = opaque(c) ? UiRenderer::opaque_core(r, radius) : Rect{};
     if (pressed) {
       c = darken(c, 0.1f);
-      ui.shadow({r.min + glm::vec2(0, 1.0f * s), r.max + glm::vec2(0, 2.0f * s)}, radius, 3.0f * s, 0.25f * c.a);
+      ui.shadow({r.min + glm::vec2(0, 1.0f * s), r.max + glm::vec2(0, 2.0f * s)}, radius, 3.0f * s, 0.25f * c.a, face_core);
       ui.rect(r, lighten(c, 0.1f), c, radius);
       return;
     }
-    ui.shadow({r.min + glm::vec2(0, lip + 2.0f * s), r.max + glm::vec2(0, lip + 4.0f * s)}, radius, 6.0f * s, 0.25f * c.a);
-    ui.rect({r.min + glm::vec2(0, lip), r.max + glm::vec2(0, lip)}, darken(c, 0.3f), darken(c, 0.35f), radius);
+    ui.shadow({r.min + glm::vec2(0, lip + 2.0f * s), r.max + glm::vec2(0, lip + 4.0f * s)}, radius, 6.0f * s, 0.25f * c.a, face_core);
+    // The face hides the lip above its rounded bottom corners: only the rim below is drawn.
+    const Rect lip_hidden = opaque(c) ? Rect{{r.min.x + 1.5f, r.min.y}, {r.max.x - 1.5f, r.max.y - radius - 1.5f}} : Rect{};
+    ui.rect({r.min + glm::vec2(0, lip), r.max + glm::vec2(0, lip)}, darken(c, 0.3f), darken(c, 0.35f), radius, 0.0f, {}, lip_hidden);
     ui.rect(r, lighten(c, 0.16f), c, radius);
   }
 
@@ -512,8 +598,10 @@ struct WidgetPainter {
     const glm::vec4 c = apply(sl.color, st);
     ui.rect({track.min, {kx, track.max.y}}, lighten(c, 0.15f), c, track_h * 0.5f);
     const Rect k{{kx - knob * 0.5f, cy - knob * 0.5f}, {kx + knob * 0.5f, cy + knob * 0.5f}};
-    ui.shadow({k.min + glm::vec2(0, 2.0f * s), k.max + glm::vec2(0, 3.0f * s)}, knob * 0.5f, 4.0f * s, 0.3f);
-    ui.rect(k, apply(glm::vec4(1.0f), st), apply({0.88f, 0.9f, 0.94f, 1.0f}, st), knob * 0.5f);
+    const glm::vec4 knob_c = apply(glm::vec4(1.0f), st);
+    ui.shadow({k.min + glm::vec2(0, 2.0f * s), k.max + glm::vec2(0, 3.0f * s)}, knob * 0.5f, 4.0f * s, 0.3f,
+              opaque(knob_c) ? UiRenderer::opaque_core(k, knob * 0.5f) : Rect{});
+    ui.rect(k, knob_c, apply({0.88f, 0.9f, 0.94f, 1.0f}, st), knob * 0.5f);
     ui.rect({k.min + glm::vec2(knob * 0.3f), k.max - glm::vec2(knob * 0.3f)}, c, c, knob * 0.2f);
   }
 
@@ -527,7 +615,9 @@ struct WidgetPainter {
       // One of a group (quality levels, steering styles): a chip, filled when chosen.
       const float radius = std::min(14.0f * s, size.y * 0.5f);
       const glm::vec4 c = tg.is_on() ? apply({0.16f, 0.5f, 0.95f, 1.0f}, st) : apply({0.0f, 0.0f, 0.08f, 0.35f}, st);
-      if (tg.is_on()) ui.shadow({r.min + glm::vec2(0, 2.0f * s), r.max + glm::vec2(0, 4.0f * s)}, radius, 5.0f * s, 0.25f);
+      if (tg.is_on())
+        ui.shadow({r.min + glm::vec2(0, 2.0f * s), r.max + glm::vec2(0, 4.0f * s)}, radius, 5.0f * s, 0.25f,
+                  opaque(c) ? UiRenderer::opaque_core(r, radius) : Rect{});
       ui.rect(r, lighten(c, 0.1f), c, radius);
       if (!tg.is_on()) {
         const glm::vec4 edge = apply({1.0f, 1.0f, 1.0f, 0.35f}, st);

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the engine's widget model: canvases by sort order, widgets in hierarchy order, with
 // rounded panels and their shadows, buttons with pressed and disabled looks, sliders, toggles,
-// images with fills, sprites and text. Everything goes into one vertex stream and one shader,
-// so a whole menu is a handful of draw calls.
+// images with fills, sprites and text. Everything goes into one vertex stream; a program for
+// shapes, one for glyphs and pictures and one for render textures draw it in order.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,8 +40,11 @@ class UiRenderer {
 
   // Pixels, origin top left, y down.
   void begin(int width, int height);
-  void rect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float softness = 0.0f, Fill fill = {});
-  void shadow(Rect r, float radius, float blur, float alpha);
+  // `hole`: a part something opaque will cover, left out so its pixels are not drawn twice.
+  void rect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float softness = 0.0f, Fill fill = {}, Rect hole = {});
+  void shadow(Rect r, float radius, float blur, float alpha, Rect covered = {});
+  // The part of a rounded rectangle that is surely fully inside it.
+  static Rect opaque_core(Rect r, float radius);
   void sprite(Rect r, int index, glm::vec4 color, Fill fill = {});
   void image(Rect r, unsigned texture, glm::vec4 color, float radius, Fill fill = {});
   // Text centred vertically in r, wrapped to its width.

@@ -416,6 +416,41 @@ TEST_F(RenderTest, WidgetsShowTheirStatesAndFills) {
   EXPECT_TRUE(yellowish(at_canvas(img, {915.0f, 320.0f})));
 }
 
+// Clockwise fills from twelve o'clock at amounts whose edge falls in every quarter of the turn,
+// on round and square images: a pixel a little before the edge is filled, one a little after is not.
+TEST_F(RenderTest, RadialFillsEndWhereTheirAmountSays) {
+  const float amounts[] = {0.1f, 0.3f, 0.45f, 0.6f, 0.8f, 0.95f};
+  const ImageStyle styles[] = {ImageStyle::circle, ImageStyle::flat};
+  engine.scenes().add("Radial", [&](Engine& e) {
+    GameObject& canvas = e.create("Canvas");
+    canvas.add<Canvas>();
+    for (std::size_t s = 0; s < 2; ++s)
+      for (std::size_t i = 0; i < 6; ++i) {
+        Image& im = e.create("Dial", &canvas).add<Image>();
+        im.layout = RectLayout::anchored({0.0f, 0.0f}, {110.0f + 200.0f * static_cast<float>(i), 180.0f + 300.0f * static_cast<float>(s)},
+                                         {160.0f, 160.0f});
+        im.style = styles[s];
+        im.color = {0.1f, 0.2f, 1.0f, 1.0f};
+        im.fill_method = FillMethod::radial;
+        im.set_fill_amount(amounts[i]);
+      }
+  });
+  engine.load_scene_now("Radial");
+  frames(2);
+  const Picture img = shot("radial.png");
+  for (std::size_t s = 0; s < 2; ++s)
+    for (std::size_t i = 0; i < 6; ++i) {
+      const glm::vec2 centre(190.0f + 200.0f * static_cast<float>(i), 260.0f + 300.0f * static_cast<float>(s));
+      auto blue_at = [&](float turn) {
+        const float a = turn * 6.2831853f;
+        return at_canvas(img, centre + glm::vec2(std::sin(a), -std::cos(a)) * 55.0f).b > 0.7f;
+      };
+      EXPECT_TRUE(blue_at(amounts[i] - 0.03f)) << "amount " << amounts[i] << ", style " << s;
+      EXPECT_FALSE(blue_at(amounts[i] + 0.03f)) << "amount " << amounts[i] << ", style " << s;
+      EXPECT_TRUE(blue_at(0.02f)) << "amount " << amounts[i] << ", style " << s;
+    }
+}
+
 // Bars turned about their pivots: one clockwise about its middle carrying a square on its end,
 // one counter-clockwise about its left end.
 void build_turned_bars(Engine& e) {
