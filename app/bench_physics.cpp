@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "engine/engine.hpp"
-#include "engine/physics/bench_baseline.hpp"
+#include "bench/baseline/physics_baseline.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/prefs.hpp"
+#include "engine/physics/raycast_vehicle.hpp"
 #include "packages/vehicle/car_builder.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
@@ -66,6 +67,8 @@ Layout parking_layout() {
     const float t = static_cast<float>(i) / 10.0f * 6.2831853f;
     l.triggers.emplace_back(std::cos(t) * 11.0f, 0.8f, std::sin(t) * 11.0f + 11.0f);
   }
+  // A circle of about 7 m radius through the stars, well clear of the ring.
+  l.car_steer = 0.35f;
   return l;
 }
 
@@ -90,8 +93,12 @@ Layout city_layout() {
     const float z0 = -141.5f + 48.0f * static_cast<float>(i / 10);
     l.movers.push_back({{{x0, 0.9f, z0}, {x0 + 10.0f, 0.9f, z0}, {x0 + 10.0f, 0.9f, z0 + 10.0f}, {x0, 0.9f, z0 + 10.0f}}, 1.4f, {0.3f, 1.8f, 0.0f}, true});
   }
-  l.car_kmh = 30.0f;
-  l.car_steer = 0.0f;  // straight down the middle street
+  // Straight along the street at z = 0, which no traffic crosses, from one end of the town to
+  // the other (about 360 m at 20 km/h over the run).
+  l.car_kmh = 20.0f;
+  l.car_steer = 0.0f;
+  l.car_start = {-185.0f, 0.0f, 0.0f};
+  l.car_yaw = 1.5707963f;
   return l;
 }
 
@@ -103,6 +110,7 @@ struct OurWorld {
   Prefs prefs = Prefs::in_memory(log);
   Engine engine{log, prefs};
   VehicleController* car = nullptr;
+  GameObject* car_object = nullptr;
   float car_kmh = 20.0f;
 
   explicit OurWorld(const Layout& l) {
@@ -143,7 +151,9 @@ struct OurWorld {
     }
     GameObject& c = build_car(engine, car_preset(0), "Player");
     c.tag = "Player";
-    c.local_position = {0.0f, 0.0f, 0.0f};
+    c.local_position = l.car_start;
+    c.set_rotation(glm::angleAxis(l.car_yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+    car_object = &c;
     car = c.get<VehicleController>();
     car->engine_running = true;
     car->use_device_input = false;
@@ -160,10 +170,32 @@ struct OurWorld {
     engine.step_frame(dt);
     return {PhysicsWorld::of(engine).stats().last_step_ms, engine.profile().physics_ms};
   }
+  int wheels_in_contact() const {
+    const RaycastVehicle* v = car->raycast_vehicle();
+    int n = 0;
+    for (int i = 0; v && i < v->wheel_count(); ++i) n += v->wheel(i).in_contact ? 1 : 0;
+    return n;
+  }
+  glm::vec3 car_position() const { return car_object->position(); }
+};
+
+// What a side's car did over the timed steps: the proof that both sides did the same work.
+struct Drive {
+  double wheels = 0.0;    // mean wheels in contact
+  double distance = 0.0;  // metres along its path
+  glm::vec3 last{0.0f};
+  int steps = 0;
+  void start(const glm::vec3& p) { last = p; }
+  void add(int wheels_now, const glm::vec3& p) {
+    wheels += (static_cast<double>(wheels_now) - wheels) / static_cast<double>(++steps);
+    distance += glm::length(glm::vec2(p.x - last.x, p.z - last.z));
+    last = p;
+  }
 };
 
 struct Figures {
   double layer = 0.0, stage = 0.0, bare = 0.0, layer_p95 = 0.0, bare_p95 = 0.0;
+  Drive ours, theirs;
 };
 
 double p95(std::vector<double> v) {
@@ -171,10 +203,10 @@ double p95(std::vector<double> v) {
   return v.empty() ? 0.0 : v[static_cast<std::size_t>(0.95 * static_cast<double>(v.size() - 1))];
 }
 
-double mean(const std::vector<double>& v) {
-  double s = 0.0;
-  for (double x : v) s += x;
-  return v.empty() ? 0.0 : s / static_cast<double>(v.size());
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 Figures measure(const Layout& l) {
@@ -186,15 +218,33 @@ Figures measure(const Layout& l) {
   }
   // Interleaved rounds, so a slow patch of the machine hits both alike.
   std::vector<double> layer, stage, base;
-  for (int round = 0; round < 10; ++round) {
-    for (int i = 0; i < 300; ++i) {
+  Drive our_drive, bare_drive;
+  our_drive.start(ours.car_position());
+  bare_drive.start(bare.car_position());
+  for (int round = 0; round < 60; ++round) {
+    for (int i = 0; i < 50; ++i) {
       const OurWorld::Times t = ours.step();
       layer.push_back(t.layer);
       stage.push_back(t.stage);
+      our_drive.add(ours.wheels_in_contact(), ours.car_position());
     }
-    for (int i = 0; i < 300; ++i) base.push_back(bare.step());
+    for (int i = 0; i < 50; ++i) {
+      base.push_back(bare.step());
+      bare_drive.add(bare.wheels_in_contact(), bare.car_position());
+    }
   }
-  return {mean(layer), mean(stage), mean(base), p95(layer), p95(base)};
+  // Medians: on a shared machine a few steps are preempted, and a mean would carry them.
+  return {median(layer), median(stage), median(base), p95(layer), p95(base), our_drive, bare_drive};
+}
+
+// Why the two sides did not do the same work (then the ratio means nothing), or "".
+std::string unmatched(const Figures& f, const Layout& l) {
+  const double expected = l.car_kmh / 3.6 * 3000.0 * static_cast<double>(dt);
+  if (f.ours.wheels < 3.9 || f.theirs.wheels < 3.9) return "a car is not on its wheels";
+  if (std::abs(f.ours.wheels - f.theirs.wheels) > 0.05) return "the cars differ in wheels in contact";
+  if (f.ours.distance < 0.8 * expected || f.theirs.distance < 0.8 * expected) return "a car did not drive its route";
+  if (std::abs(f.ours.distance - f.theirs.distance) > 0.1 * expected) return "the cars drove different distances";
+  return {};
 }
 
 std::string num(double v) {
@@ -216,10 +266,16 @@ int run_physics_bench(std::ostream& out) {
   for (const Case& c : cases) {
     const Figures f = measure(c.layout);
     const double ratio = f.bare > 0.0 ? f.layer / f.bare : 0.0;
-    if (f.stage > c.target_ms || ratio > 1.3) status = 1;
+    const std::string refused = unmatched(f, c.layout);
+    if (f.stage > c.target_ms || ratio > 1.3 || !refused.empty()) status = 1;
     out << "{\"bench\": \"" << c.name << "\", \"value\": " << num(f.layer) << ", \"unit\": \"ms\", \"baseline\": " << num(f.bare)
         << ", \"ratio\": " << num(ratio) << ", \"with_scripts\": " << num(f.stage) << ", \"p95\": " << num(f.layer_p95)
-        << ", \"baseline_p95\": " << num(f.bare_p95) << ", \"target\": " << num(c.target_ms) << ", \"max_ratio\": 1.3}\n";
+        << ", \"baseline_p95\": " << num(f.bare_p95) << ", \"wheels_in_contact\": " << num(f.ours.wheels)
+        << ", \"baseline_wheels_in_contact\": " << num(f.theirs.wheels) << ", \"distance_m\": " << num(f.ours.distance)
+        << ", \"baseline_distance_m\": " << num(f.theirs.distance) << ", \"target\": " << num(c.target_ms)
+        << ", \"max_ratio\": 1.3";
+    if (!refused.empty()) out << ", \"refused\": \"" << refused << "\"";
+    out << "}\n";
   }
   return status;
 }

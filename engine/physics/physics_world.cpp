@@ -96,6 +96,7 @@ void PhysicsWorld::scene_unloaded() {
   // Every scene object has left by now; whatever is still queued names the dead.
   impl_->events.clear();
   impl_->fallen.clear();
+  impl_->ancestors_seen.clear();
 }
 
 PhysicsStats PhysicsWorld::stats() const {

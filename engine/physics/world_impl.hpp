@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -88,6 +89,14 @@ struct Proxy {
   glm::quat last_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool have_last = false;
   bool reported_bad_pose = false;
+  // Scenery, and the local pose its object had at the last check: scenery rarely moves, and
+  // comparing these is far cheaper than working out its world pose every step.
+  struct Seen {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    const GameObject* parent = nullptr;
+    bool valid = false;
+  } seen;
 
   // Bodies only.
   std::unique_ptr<btDefaultMotionState> motion;
@@ -207,6 +216,18 @@ struct PhysicsWorld::Impl {
   void post_step();
   void report_falls();
   std::vector<std::pair<LifeWatch, Rigidbody*>> fallen;
+  // The local transforms of the ancestors of scenery at the last step, to tell whether any of
+  // them moved since (see Proxy::seen).
+  struct AncestorSeen {
+    glm::vec3 position{0.0f}, scale{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    const GameObject* parent = nullptr;
+    std::uint64_t step = 0;
+    bool moved = true;
+  };
+  std::unordered_map<const GameObject*, AncestorSeen> ancestors_seen;
+  std::uint64_t step_count = 0;
+  bool ancestors_moved(const GameObject* parent);
   void collect_pairs();
   void dispatch();
   void deliver(const PhysicsEvent& e, bool to_a);

@@ -20,7 +20,25 @@ bool moved(const Proxy& p, const glm::vec3& pos, const glm::quat& rot) {
 
 }  // namespace
 
+// Whether `a` or any ancestor above it changed its local transform or parent since the last
+// step; each ancestor is looked at once a step. One not looked at last step counts as moved.
+bool PhysicsWorld::Impl::ancestors_moved(const GameObject* a) {
+  if (!a) return false;
+  AncestorSeen& s = ancestors_seen[a];  // a node map: the reference survives the recursion
+  if (s.step == step_count) return s.moved;
+  const bool own = s.step + 1 != step_count || s.position != a->local_position || s.rotation != a->local_rotation ||
+                   s.scale != a->local_scale || s.parent != a->parent();
+  s.position = a->local_position;
+  s.rotation = a->local_rotation;
+  s.scale = a->local_scale;
+  s.parent = a->parent();
+  s.step = step_count;
+  s.moved = ancestors_moved(a->parent()) || own;
+  return s.moved;
+}
+
 void PhysicsWorld::Impl::pre_step() {
+  ++step_count;
   if (matrix_changed) {
     matrix_changed = false;
     // Re-adding makes the broadphase ask the filter again for every pair.
@@ -71,6 +89,8 @@ void PhysicsWorld::Impl::pre_step() {
       p.last_rotation = rot;
     }
   }
+  const GameObject* memo_parent = nullptr;
+  bool memo_moved = false;
   for (auto& pp : fixed) {
     Proxy& p = *pp;
     if (!p.in_world) continue;
@@ -80,11 +100,21 @@ void PhysicsWorld::Impl::pre_step() {
       remove_from_world(p);
       add_to_world(p);
     }
+    const GameObject* parent = go.parent();
+    const bool same_local = p.seen.valid && p.seen.parent == parent && p.seen.position == go.local_position &&
+                            p.seen.rotation == go.local_rotation;
+    if (same_local && parent != memo_parent) {
+      memo_parent = parent;  // scenery shares its parents: ask once for a run of siblings
+      memo_moved = ancestors_moved(parent);
+    }
+    if (same_local && !memo_moved) continue;
+    p.seen = {go.local_position, go.local_rotation, parent, true};
     glm::vec3 pos;
     glm::quat rot;
     world_pose(go, pos, rot);
     if (!moved(p, pos, rot)) continue;
     if (!finite(pos) || !finite(rot)) {
+      p.seen.valid = false;  // put back below: look again next step
       log().warning(std::string(p.colliders[0]->kind()) + " on '" + go.path() + "': position " + text(pos) +
                     " is not finite; put back at " + text(p.last_position));
       go.set_position(p.last_position);

@@ -1,6 +1,9 @@
 // Rigid bodies and ray casts: forces in their modes, the kinematic switch, ray hits, and what
 // bad input turns into.
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -298,3 +301,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace rc::testing
+
+namespace rc {
+namespace {
+
+// Scenery is only looked at again when its object or an ancestor changed: every kind of change
+// must still move it, for each of a run of siblings, step after step.
+TEST(Scenery, FollowsMovesOfItsObjectAndOfEveryAncestor) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& grand, GameObject& parent, const std::vector<GameObject*>& walls, GameObject& other)> move;
+  };
+  const Case cases[] = {
+      {"own position", [](GameObject&, GameObject&, const auto& ws, GameObject&) { for (GameObject* w : ws) w->local_position.z += 3.0f; }},
+      {"parent position", [](GameObject&, GameObject& p, const auto&, GameObject&) { p.local_position.z += 3.0f; }},
+      {"grandparent position", [](GameObject& g, GameObject&, const auto&, GameObject&) { g.local_position.z += 3.0f; }},
+      {"parent turned about x", [](GameObject&, GameObject& p, const auto&, GameObject&) {
+         p.local_rotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0)) * p.local_rotation;
+       }},
+      {"new parent", [](GameObject&, GameObject&, const auto& ws, GameObject& o) { for (GameObject* w : ws) w->set_parent(&o, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::PhysicsFixture f;
+    GameObject& grand = f.engine.create("Grand");
+    GameObject& parent = f.engine.create("Parent", &grand);
+    GameObject& other = f.engine.create("Other");
+    other.local_position = {0.0f, 0.0f, 3.0f};
+    std::vector<GameObject*> walls;
+    for (float x : {0.0f, 10.0f}) {
+      GameObject& w = f.engine.create("Wall", &parent);
+      w.local_position = {x, 0.0f, 5.0f};
+      w.add<BoxCollider>(glm::vec3(4.0f, 4.0f, 1.0f));
+      walls.push_back(&w);
+    }
+    auto hit_z = [&](float x) {
+      auto hit = f.world.raycast({x, 0, -20}, {0, 0, 1}, 60.0f);
+      return hit ? hit->point.z : -99.0f;
+    };
+    f.steps(3);
+    ASSERT_NEAR(hit_z(0.0f), 4.5f, 1e-3f);
+    for (int round = 1; round <= 2; ++round) {
+      c.move(grand, parent, walls, other);
+      f.steps(1);
+      const float expected = std::string(c.name) == "parent turned about x" ? (round == 1 ? -5.5f : 4.5f)
+                             : std::string(c.name) == "new parent" ? 7.5f
+                                                                   : 4.5f + 3.0f * static_cast<float>(round);
+      for (float x : {0.0f, 10.0f}) EXPECT_NEAR(hit_z(x), expected, 1e-3f) << "round " << round << ", wall at x " << x;
+      f.steps(2);
+      EXPECT_NEAR(hit_z(0.0f), expected, 1e-3f) << "and stays there";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rc

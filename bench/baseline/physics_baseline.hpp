@@ -1,8 +1,10 @@
 #pragma once
-// A benchmark's yardstick: a world built straight on Bullet from a plain description (a
-// triangle ground, static boxes, sphere triggers, kinematic movers on loops and one raycast
-// car), stepped with no scene objects and no events. The physics benchmark builds the same
-// world through our layer and compares the two in one run.
+// The physics benchmark's yardstick: a world built straight on Bullet from a plain description
+// (a triangle ground, static boxes, sphere triggers, kinematic movers on loops and one raycast
+// car), stepped with no scene objects and no events. `roadcall --bench physics` builds the same
+// world through our layer and compares the two in one run. It is matched where it counts: the
+// statics are bodies the wheel rays see, the rays skip the car itself, and the car drives its
+// route on its wheels, so both sides do the same work.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +35,8 @@ struct Layout {
   std::vector<Mover> movers;
   float car_kmh = 20.0f;    // the player holds this speed
   float car_steer = 0.25f;  // radians
+  glm::vec3 car_start{0.0f};  // on the ground, between the wheels
+  float car_yaw = 0.0f;       // radians about +y; 0 faces +z
   BaselineCar car{};
 };
 
@@ -47,6 +51,8 @@ class BaselineWorld {
   BaselineWorld& operator=(const BaselineWorld&) = delete;
   // One step of 0.02 s; returns the milliseconds spent in Bullet (and setting the movers).
   double step();
+  int wheels_in_contact() const;
+  glm::vec3 car_position() const;  // of the chassis' centre of mass
 
  private:
   struct Impl;

@@ -1,4 +1,4 @@
-#include "engine/physics/bench_baseline.hpp"
+#include "bench/baseline/physics_baseline.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -32,6 +32,34 @@ glm::vec3 along_loop(const std::vector<glm::vec3>& loop, float s, glm::vec3* hea
   *heading = {0, 0, 1};
   return loop[0];
 }
+
+// As our layer's wheels do: the closest hit that is neither the car itself nor a trigger. The
+// default caster would also skip every static that is not a rigid body.
+class SkipSelfRaycaster : public btVehicleRaycaster {
+ public:
+  SkipSelfRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+      Callback(const btVector3& f, const btVector3& t, const btCollisionObject& s) : ClosestRayResultCallback(f, t), self(s) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != &self && o->hasContactResponse();
+      }
+      const btCollisionObject& self;
+    };
+    Callback cb(from, to, self_);
+    world_.rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  }
+
+ private:
+  btDynamicsWorld& world_;
+  const btCollisionObject& self_;
+};
 
 struct BaselineWorld::Impl {
   btDefaultCollisionConfiguration config;
@@ -94,20 +122,23 @@ struct BaselineWorld::Impl {
   }
 
   void add_static(std::unique_ptr<btCollisionShape> s, const btTransform& t, bool trigger) {
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(s.get());
-    o->setWorldTransform(t);
     if (trigger) {
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(s.get());
+      o->setWorldTransform(t);
       o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
       o->setActivationState(DISABLE_DEACTIVATION);
       world.addCollisionObject(o.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::DefaultFilter);
-    } else {
-      o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-      o->setActivationState(ISLAND_SLEEPING);
-      world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      shapes.push_back(std::move(s));
+      objects.push_back(std::move(o));
+      return;
     }
+    // Statics are bodies of no mass, as the rays of a raycast car expect the ground to be.
+    auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, s.get()));
+    body->setWorldTransform(t);
+    world.addRigidBody(body.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     shapes.push_back(std::move(s));
-    objects.push_back(std::move(o));
+    objects.push_back(std::move(body));
   }
 
   void build_car() {
@@ -117,7 +148,9 @@ struct BaselineWorld::Impl {
     compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, t.body_center_y - t.com_y, 0)), box.get());
     btVector3 inertia;
     compound->calculateLocalInertia(t.mass, inertia);
-    auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), btVector3(0, t.com_y, 0)));
+    const glm::vec3 at = layout.car_start;
+    auto motion = std::make_unique<btDefaultMotionState>(
+        btTransform(btQuaternion(btVector3(0, 1, 0), layout.car_yaw), btVector3(at.x, at.y + t.com_y, at.z)));
     auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(t.mass, motion.get(), compound.get(), inertia));
     body->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(body.get());
@@ -128,7 +161,7 @@ struct BaselineWorld::Impl {
     tuning.m_suspensionCompression = t.compression;
     tuning.m_suspensionDamping = t.relaxation;
     tuning.m_maxSuspensionTravelCm = t.max_travel * 100.0f;
-    caster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+    caster = std::make_unique<SkipSelfRaycaster>(world, *chassis);
     vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, caster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     world.addAction(vehicle.get());
@@ -170,5 +203,16 @@ struct BaselineWorld::Impl {
 BaselineWorld::BaselineWorld(const Layout& layout) : impl_(std::make_unique<Impl>(layout)) {}
 BaselineWorld::~BaselineWorld() = default;
 double BaselineWorld::step() { return impl_->step(); }
+
+int BaselineWorld::wheels_in_contact() const {
+  int n = 0;
+  for (int i = 0; i < impl_->vehicle->getNumWheels(); ++i) n += impl_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  return n;
+}
+
+glm::vec3 BaselineWorld::car_position() const {
+  const btVector3 p = impl_->chassis->getWorldTransform().getOrigin();
+  return {p.x(), p.y(), p.z()};
+}
 
 }  // namespace rc
