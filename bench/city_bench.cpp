@@ -29,6 +29,8 @@ struct CityRun {
   }
   void start() {
     e.load_scene_now("SampleScene 1");
+    // Two frames: the first fixed step, where the world takes in the colliders, comes with the second.
+    e.step_frame(frame);
     e.step_frame(frame);
   }
 };
@@ -37,6 +39,7 @@ void BM_CitySceneStart(benchmark::State& state) {
   CityRun run;
   for (auto _ : state) run.start();
   state.counters["objects"] = static_cast<double>(run.e.object_count());
+  state.counters["static_colliders"] = PhysicsWorld::of(run.e).stats().static_colliders;
 }
 BENCHMARK(BM_CitySceneStart)->Unit(benchmark::kMillisecond);
 

@@ -38,6 +38,14 @@ const glm::vec4 facade_colours[] = {{0.82f, 0.78f, 0.70f, 1.0f}, {0.62f, 0.68f, 
 const glm::vec4 house_colours[] = {{0.90f, 0.86f, 0.72f, 1.0f}, {0.78f, 0.52f, 0.42f, 1.0f}, {0.70f, 0.78f, 0.82f, 1.0f},
                                    {0.92f, 0.90f, 0.86f, 1.0f}, {0.80f, 0.70f, 0.50f, 1.0f}};
 
+void tree(CityBuilder& b, GameObject& parent, int n, glm::vec3 at, float s) {
+  b.mesh(parent, "Trunk" + std::to_string(n), MeshDesc{MeshKind::cylinder, glm::vec3(1.0f)}, at + glm::vec3(0, 1.6f * s, 0),
+         glm::vec3(0.45f, 3.2f, 0.45f) * s, b.palette().bark);
+  b.mesh(parent, "Crown" + std::to_string(n), MeshDesc{MeshKind::sphere, glm::vec3(1.0f)}, at + glm::vec3(0, 4.6f * s, 0),
+         glm::vec3(4.2f, 3.8f, 4.2f) * s, b.palette().leaves);
+  b.solid_cylinder(at, 0.3f * s, 3.0f * s);
+}
+
 void pavement(CityBuilder& b, GameObject& parent, const Block& k) {
   const glm::vec3 c = k.centre();
   const float w = k.x1 - k.x0, d = k.z1 - k.z0;
@@ -72,6 +80,9 @@ void towers(CityBuilder& b, GameObject& parent, const Block& k, float lo, float 
                            k.z0 + margin + (d + gap) * static_cast<float>(j) + d * 0.5f};
       const glm::vec4 colour = facade_colours[static_cast<std::size_t>(r * 5.99f)];
       building(b, parent, "Building" + std::to_string(i * lots + j), base, {w * shrink, h, d * shrink}, colour);
+      if (h > 30.0f)
+        b.box(parent, "Plant" + std::to_string(i * lots + j), base + glm::vec3(w * 0.15f, h + 1.6f, -d * 0.1f), {w * 0.3f, 2.8f, d * 0.25f},
+              b.palette().roof, false);
     }
 }
 
@@ -96,6 +107,18 @@ void houses(CityBuilder& b, GameObject& parent, const Block& k) {
       const glm::vec4 colour = house_colours[static_cast<std::size_t>(hash01(k.bz, k.bx, n) * 4.99f)];
       building(b, parent, "House" + std::to_string(n), base, size, colour, 2.2f);
       ++n;
+    }
+  n = 0;
+  // Street trees on the pavement, between the lamps.
+  for (int side = 0; side < 4; ++side)
+    for (int i = 0; i < 3; ++i) {
+      const float t = (static_cast<float>(i) + 0.75f) / 3.0f;
+      const float in = pavement_width - 1.2f;
+      const glm::vec3 at = side == 0   ? glm::vec3(k.x0 + (k.x1 - k.x0) * t, pavement_height, k.z1 - in)
+                           : side == 1 ? glm::vec3(k.x0 + (k.x1 - k.x0) * t, pavement_height, k.z0 + in)
+                           : side == 2 ? glm::vec3(k.x1 - in, pavement_height, k.z0 + (k.z1 - k.z0) * t)
+                                       : glm::vec3(k.x0 + in, pavement_height, k.z0 + (k.z1 - k.z0) * t);
+      tree(b, parent, n++, at, 0.8f + 0.3f * hash01(k.bx + side, k.bz, i));
     }
   const glm::vec3 c = k.centre();
   b.box(parent, "Gardens", c + glm::vec3(0, pavement_height + 0.01f, 0), {w - 24.0f, 0.02f, d - 24.0f}, b.palette().grass, false);
@@ -129,13 +152,7 @@ void park(CityBuilder& b, GameObject& parent, const Block& k) {
       const float jitter_x = (hash01(k.bx + i, k.bz, j) - 0.5f) * 8.0f, jitter_z = (hash01(k.bx, k.bz + j, i) - 0.5f) * 8.0f;
       const glm::vec3 at{k.x0 + pavement_width + w * (static_cast<float>(i) + 0.5f) / 5.0f + jitter_x, pavement_height,
                          k.z0 + pavement_width + d * (static_cast<float>(j) + 0.5f) / 5.0f + jitter_z};
-      const float s = 0.8f + 0.5f * hash01(i, j, k.bx + k.bz);
-      b.mesh(parent, "Trunk" + std::to_string(n), MeshDesc{MeshKind::cylinder, glm::vec3(1.0f)}, at + glm::vec3(0, 1.6f * s, 0),
-             glm::vec3(0.45f, 3.2f, 0.45f) * s, b.palette().bark);
-      b.mesh(parent, "Crown" + std::to_string(n), MeshDesc{MeshKind::sphere, glm::vec3(1.0f)}, at + glm::vec3(0, 4.6f * s, 0),
-             glm::vec3(4.2f, 3.8f, 4.2f) * s, b.palette().leaves);
-      b.solid_cylinder(at, 0.3f * s, 3.0f * s);
-      ++n;
+      tree(b, parent, n++, at, 0.8f + 0.5f * hash01(i, j, k.bx + k.bz));
     }
 }
 

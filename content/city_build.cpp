@@ -110,8 +110,8 @@ void build_city(Engine& engine) {
   using namespace city;
   Environment& env = engine.environment();
   env = Environment{};
-  env.fog_start = 140.0f;
-  env.fog_end = 520.0f;
+  env.fog_start = 220.0f;
+  env.fog_end = 700.0f;
 
   GameObject& root = engine.create("City");
   RoadMap& map = root.add<RoadMap>();

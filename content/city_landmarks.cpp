@@ -180,7 +180,7 @@ void harbour(CityBuilder& b, GameObject& g) {
   const glm::vec4 colours[] = {{0.75f, 0.2f, 0.15f, 1.0f}, {0.15f, 0.35f, 0.7f, 1.0f}, {0.9f, 0.6f, 0.1f, 1.0f}, {0.2f, 0.55f, 0.35f, 1.0f}};
   // Two rows of containers along the pier, every third one with another on top.
   for (int i = 0; i < 8; ++i) {
-    const float x = i % 2 == 0 ? -48.0f : -42.0f;
+    const float x = i % 2 == 0 ? -53.0f : -49.0f;
     const float z = quay_z - 12.0f - 14.0f * static_cast<float>(i / 2);
     const auto paint = b.tint(b.palette().metal, colours[i % 4]);
     b.box(g, "Container" + std::to_string(i), at(x, 1.3f, z), {2.4f, 2.6f, 12.0f}, paint);
@@ -188,10 +188,12 @@ void harbour(CityBuilder& b, GameObject& g) {
   }
   const auto yellow = b.tint(b.palette().metal, {0.92f, 0.72f, 0.12f, 1.0f});
   for (int c = 0; c < 2; ++c) {
-    const float x = -30.0f, z = quay_z - 25.0f - 35.0f * static_cast<float>(c);
-    for (float dx : {-3.0f, 3.0f}) b.box(g, "CraneLeg", at(x + dx, 9.0f, z), {1.0f, 18.0f, 1.0f}, yellow);
-    b.box(g, "CraneJib", at(x - 10.0f, 18.5f, z), {30.0f, 1.2f, 1.2f}, yellow, false);
-    b.box(g, "CraneCab", at(x, 16.5f, z), {4.0f, 3.0f, 3.0f}, yellow, false);
+    // A gantry crane on the pier's east half, its jib out over the water.
+    const float x = -38.0f, z = quay_z - 25.0f - 35.0f * static_cast<float>(c);
+    for (float dx : {-3.5f, 3.5f})
+      for (float dz : {-2.5f, 2.5f}) b.box(g, "CraneLeg", at(x + dx, 9.0f, z + dz), {0.9f, 18.0f, 0.9f}, yellow);
+    b.box(g, "CraneJib", at(x + 6.0f, 18.5f, z), {34.0f, 1.2f, 1.4f}, yellow, false);
+    b.box(g, "CraneCab", at(x, 16.5f, z), {5.0f, 3.0f, 5.5f}, yellow, false);
   }
 }
 
