@@ -38,6 +38,12 @@ struct CityBox {
 };
 CityBox city_water();
 
+// Where people walk: one closed loop round each block along its pavement, clockwise seen from
+// above, 1.7 m in from the kerb (clear of the lamps at the kerb and the trees further in).
+std::vector<std::vector<glm::vec3>> city_walkways();
+// The zebra crossings at the junctions inside the ring: centre on the road, facing across it.
+std::vector<CityPlace> city_crossings();
+
 // Every static object of the city, under one root object "City" (which also carries the road
 // map the autopilot and the fall-out recovery read).
 void build_city(Engine& engine);

@@ -71,8 +71,8 @@ void bus_stop(CityBuilder& b, GameObject& g) {
   b.box(g, "ShelterRoof", at(x, ground + 2.7f, p.position.z), {2.2f, 0.15f, 6.0f}, b.tint(b.palette().metal, {0.2f, 0.45f, 0.8f, 1.0f}), false);
   b.box(g, "ShelterBack", at(x + 1.0f, ground + 1.3f, p.position.z), {0.1f, 2.6f, 6.0f}, b.tint(b.palette().glass, {0.7f, 0.8f, 0.9f, 1.0f}));
   b.box(g, "Bench", at(x + 0.5f, ground + 0.45f, p.position.z), {0.6f, 0.1f, 4.0f}, b.palette().wood, false);
-  b.box(g, "Sign", at(x - 0.9f, ground + 1.6f, p.position.z - 3.6f), {0.1f, 3.2f, 0.1f}, b.palette().metal);
-  b.box(g, "SignPlate", at(x - 0.9f, ground + 2.9f, p.position.z - 3.6f), {0.05f, 0.6f, 0.6f}, b.tint(b.palette().stripe, {0.95f, 0.8f, 0.1f, 1.0f}), false);
+  b.box(g, "Sign", at(x - 1.7f, ground + 1.6f, p.position.z - 3.6f), {0.1f, 3.2f, 0.1f}, b.palette().metal);
+  b.box(g, "SignPlate", at(x - 1.7f, ground + 2.9f, p.position.z - 3.6f), {0.05f, 0.6f, 0.6f}, b.tint(b.palette().stripe, {0.95f, 0.8f, 0.1f, 1.0f}), false);
 }
 
 void court(CityBuilder& b, GameObject& g) {

@@ -34,6 +34,36 @@ const RoadNetwork& city_roads() {
   return network;
 }
 
+std::vector<std::vector<glm::vec3>> city_walkways() {
+  using namespace city;
+  constexpr float in = 1.7f;
+  std::vector<std::vector<glm::vec3>> loops;
+  for (int bz = 0; bz < grid_lines - 1; ++bz)
+    for (int bx = 0; bx < grid_lines - 1; ++bx) {
+      const Block k = block(bx, bz);
+      const float y = pavement_height;
+      loops.push_back({{k.x0 + in, y, k.z0 + in}, {k.x0 + in, y, k.z1 - in}, {k.x1 - in, y, k.z1 - in}, {k.x1 - in, y, k.z0 + in}});
+    }
+  return loops;
+}
+
+std::vector<CityPlace> city_crossings() {
+  using namespace city;
+  const RoadNetwork& net = city_roads();
+  std::vector<CityPlace> out;
+  for (int gx = 1; gx + 1 < grid_lines; ++gx)
+    for (int gz = 1; gz + 1 < grid_lines; ++gz) {
+      const glm::vec3 at = net.nodes()[static_cast<std::size_t>(node_index(gx, gz))].position;
+      const float s = net.setback(node_index(gx, gz)) + 1.6f;
+      // East, west, north, south mouths; a walker crosses at right angles to the traffic.
+      out.push_back({at + glm::vec3(s, 0, 0), 0.0f});
+      out.push_back({at - glm::vec3(s, 0, 0), 0.0f});
+      out.push_back({at + glm::vec3(0, 0, s), 90.0f});
+      out.push_back({at - glm::vec3(0, 0, s), 90.0f});
+    }
+  return out;
+}
+
 namespace city {
 
 Block block(int bx, int bz) {

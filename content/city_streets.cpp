@@ -49,16 +49,9 @@ void build_roads(CityBuilder& b) {
   GameObject& crossings = b.group("Crossings");
   const auto zebra = std::make_shared<Material>(Material{{0.95f, 0.95f, 0.93f, 1.0f}, TextureKind::checker, {7.0f / 8.0f * 2.0f, 0.124f}});
   int n = 0;
-  for (int gx = 1; gx + 1 < grid_lines; ++gx)
-    for (int gz = 1; gz + 1 < grid_lines; ++gz) {
-      const glm::vec3 at = net.nodes()[static_cast<std::size_t>(node_index(gx, gz))].position;
-      const float s = net.setback(node_index(gx, gz)) + 1.6f;
-      for (int mouth = 0; mouth < 4; ++mouth) {
-        const glm::vec3 along = mouth == 0 ? glm::vec3(1, 0, 0) : mouth == 1 ? glm::vec3(-1, 0, 0) : mouth == 2 ? glm::vec3(0, 0, 1) : glm::vec3(0, 0, -1);
-        b.mesh(crossings, "Crossing" + std::to_string(n++), MeshDesc{MeshKind::box, glm::vec3(1.0f)},
-               at + along * s + glm::vec3(0, lift + 0.005f, 0), {street_width - 1.6f, 0.01f, 2.8f}, zebra, mouth < 2 ? 90.0f : 0.0f);
-      }
-    }
+  for (const CityPlace& c : city_crossings())
+    b.mesh(crossings, "Crossing" + std::to_string(n++), MeshDesc{MeshKind::box, glm::vec3(1.0f)}, c.position + glm::vec3(0, lift + 0.005f, 0),
+           {street_width - 1.6f, 0.01f, 2.8f}, zebra, c.yaw_degrees + 90.0f);
 }
 
 }  // namespace rc::city

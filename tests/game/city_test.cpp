@@ -115,6 +115,25 @@ TEST(City, ScenerySitsOnTheLayerSensorsSkipButWheelsStandOnIt) {
   EXPECT_NEAR(car.position().y - ride_on_road, city::pavement_height, 0.04f);
 }
 
+TEST(City, WalkwaysAreClearAndCrossingsLieOnTheStreets) {
+  CityFixture f;
+  PhysicsWorld& world = PhysicsWorld::of(f.engine);
+  const auto walkways = city_walkways();
+  EXPECT_EQ(walkways.size(), 36u);
+  for (const auto& loop : walkways)
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const glm::vec3 a = loop[i] + glm::vec3(0, 1.0f, 0), c = loop[(i + 1) % loop.size()] + glm::vec3(0, 1.0f, 0);
+      const auto hit = world.raycast(a, c - a, glm::length(c - a), all_layers);
+      EXPECT_FALSE(hit) << "walkway blocked at (" << hit->point.x << ", " << hit->point.z << ") by " << hit->object->path();
+      const auto floor = world.raycast(a, {0, -1, 0}, 3.0f, all_layers);
+      ASSERT_TRUE(floor);
+      EXPECT_NEAR(floor->point.y, city::pavement_height, 1e-3f) << "on the pavement";
+    }
+  const auto crossings = city_crossings();
+  EXPECT_EQ(crossings.size(), 100u);
+  for (const CityPlace& c : crossings) EXPECT_LT(city_roads().nearest(c.position)->distance, city::street_lane + 0.01f);
+}
+
 TEST(City, ACarThatFallsOutComesBackOnTheNearestRoad) {
   CityFixture f;
   GameObject& car = f.car_at(city_place("start_1"));
@@ -134,30 +153,52 @@ TEST(City, ACarThatFallsOutComesBackOnTheNearestRoad) {
   EXPECT_LT(glm::length(car.get<Rigidbody>()->velocity()), 1.0f) << "at rest on its wheels";
 }
 
-// The autopilot takes the lanes across the city on the car's own wheels: the whole way on the
-// road (never on a pavement), on the right-hand lane, in a time a driver would need.
-TEST(City, TheAutopilotDrivesFromTheFirstStartToTheHospital) {
-  CityFixture f;
-  GameObject& car = f.car_at(city_place("start_1"));
-  const CityPlace hospital = city_place("hospital");
-  GameObject& goal = f.engine.create("HospitalEnd");
-  goal.set_position(hospital.position + glm::vec3(0, 1.5f, 0));
-  goal.add<BoxCollider>(glm::vec3(6.0f, 3.0f, 6.0f)).is_trigger = true;
-  f.frames(5);
-  Autopilot& pilot = car.add<Autopilot>();
-  pilot.drive_to(goal);
-  const RoadNetwork& net = city_roads();
-  float worst_off_lane = 0.0f;
-  int frames = 0;
-  for (; pilot.status == Autopilot::Status::driving && frames < 60 * 90; ++frames) {
-    f.frames(1);
-    if (frames % 10 == 0) worst_off_lane = std::max(worst_off_lane, off_the_lanes(net, car.position()));
+// The autopilot takes the lanes across the city on the car's own wheels: on the road the whole
+// way (turns included), in the time a driver would need; into the depot's yard through its
+// gateway, off the road, the close-quarters planner finishes the way.
+TEST(City, TheAutopilotDrivesBetweenThePlacesOverTheLanes) {
+  struct Case {
+    const char* from;
+    const char* to;
+    int car;
+    float min_road_m;  // it took the roads
+    float limit_s;
+    bool on_road_all_the_way;
+  };
+  const Case cases[] = {
+      {"start_1", "hospital", 0, 300.0f, 75.0f, true},
+      {"start_4", "race_finish", 1, 600.0f, 90.0f, true},  // the ring road and its corner
+      {"court", "prison", 0, 550.0f, 90.0f, true},         // across the town
+      {"start_5", "depot", 2, 80.0f, 60.0f, false},         // the largest car, into the yard
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    CityFixture f;
+    const CityPlace from = city_place(c.from), to = city_place(c.to);
+    GameObject& car = build_car(f.engine, car_preset(c.car), "PlayerCar");
+    car.tag = "Player";
+    car.set_position(from.position + glm::vec3(0, 0.6f, 0));
+    car.set_euler({0.0f, from.yaw_degrees, 0.0f});
+    GameObject& goal = f.engine.create("Goal");
+    goal.set_position(to.position + glm::vec3(0, 1.5f, 0));
+    goal.add<BoxCollider>(glm::vec3(4.0f, 3.0f, 4.0f)).is_trigger = true;
+    f.frames(5);
+    Autopilot& pilot = car.add<Autopilot>();
+    pilot.drive_to(goal);
+    const RoadNetwork& net = city_roads();
+    float worst_off_lane = 0.0f;
+    int frames = 0;
+    for (; pilot.status == Autopilot::Status::driving && frames < static_cast<int>(60.0f * c.limit_s); ++frames) {
+      f.frames(1);
+      if (frames % 10 == 0 && pilot.distance < pilot.road_length) worst_off_lane = std::max(worst_off_lane, off_the_lanes(net, car.position()));
+    }
+    EXPECT_EQ(pilot.status, Autopilot::Status::arrived) << pilot.message;
+    EXPECT_GT(pilot.road_length, c.min_road_m);
+    if (c.on_road_all_the_way) {
+      EXPECT_LT(worst_off_lane, 2.0f) << "kept to its lane";
+    }
+    EXPECT_LT(glm::length(glm::vec2(car.position().x - to.position.x, car.position().z - to.position.z)), 5.0f);
   }
-  EXPECT_EQ(pilot.status, Autopilot::Status::arrived) << pilot.message;
-  EXPECT_GT(pilot.road_length, 300.0f) << "it took the roads";
-  EXPECT_LT(frames, 60 * 75) << "about walking pace would take far longer";
-  EXPECT_LT(worst_off_lane, 2.0f) << "kept to its lane, the turns included";
-  EXPECT_LT(glm::length(glm::vec2(car.position().x, car.position().z) - glm::vec2(hospital.position.x, hospital.position.z)), 5.0f);
 }
 
 }  // namespace
