@@ -142,7 +142,7 @@ struct OurWorld {
       } else {
         o.add<BoxCollider>(m.size);
       }
-      o.add<Rigidbody>(m.person ? 70.0f : 1200.0f, true);
+      o.add<Rigidbody>(RigidbodyDef{.mass = m.person ? 70.0f : 1200.0f, .kinematic = true});
       WaypointFollower& wf = o.add<WaypointFollower>();
       wf.points = m.loop;
       wf.speed = m.speed;

@@ -223,7 +223,7 @@ void lift(Engine& engine, GameObject& root, const std::string& name, const Prop&
   GameObject& g = child(engine, root, name, {p.pose.x, -lift_plate * 0.5f, p.pose.z}, p.pose.yaw);
   g.tag = "lift";
   g.add<MeshRenderer>(MeshDesc{MeshKind::box, {lift_width, lift_plate, lift_length}}, look::lift);
-  g.add<Rigidbody>(1000.0f, true);
+  g.add<Rigidbody>(RigidbodyDef{.mass = 1000.0f, .kinematic = true});
   g.add<BoxCollider>(glm::vec3(lift_width, lift_plate, lift_length));
   // Small and near the far end: the car's nose reaches it only once all four wheels are on.
   BoxCollider& sensor = g.add<BoxCollider>(glm::vec3(1.2f, 1.0f, 1.0f), glm::vec3(0.0f, 0.8f, lift_length * 0.5f - 1.0f));
@@ -251,7 +251,7 @@ void boom(Engine& engine, GameObject& root, const std::string& name, const Prop&
   // The arm turns about its hinge on the post; the first "midbreaker" in the level is this pivot.
   GameObject& pivot = child(engine, g, "Arm", {-w * 0.5f - 0.35f, 1.05f, 0.0f});
   pivot.tag = "midbreaker";
-  pivot.add<Rigidbody>(50.0f, true);
+  pivot.add<Rigidbody>(RigidbodyDef{.mass = 50.0f, .kinematic = true});
   GameObject& bar = child(engine, pivot, "Bar", {w * 0.5f + 0.35f, 0.0f, 0.0f});
   bar.tag = "midbreaker";
   bar.add<MeshRenderer>(MeshDesc{MeshKind::kerb, {w + 0.7f, 0.16f, 0.16f}, 1}, look::barrier);

@@ -37,6 +37,17 @@ enum RigidbodyConstraints : std::uint32_t {
   freeze_all = freeze_position | freeze_rotation,
 };
 
+// What a body is made with: `add<Rigidbody>(RigidbodyDef{.mass = 1000.0f, .kinematic = true})`.
+struct RigidbodyDef {
+  float mass = 1.0f;
+  bool kinematic = false;
+  float drag = 0.0f;
+  float angular_drag = 0.05f;
+  bool use_gravity = true;
+  glm::vec3 center_of_mass{0.0f};
+  std::uint32_t constraints = constraints_none;
+};
+
 class Rigidbody : public Clonable<Rigidbody> {
  public:
   // Settings, read by the world at every step.
@@ -52,7 +63,14 @@ class Rigidbody : public Clonable<Rigidbody> {
   std::function<void(Rigidbody&)> on_fell_out;
 
   Rigidbody() = default;
-  explicit Rigidbody(float m, bool kinematic = false) : mass(m), kinematic_(kinematic) {}
+  explicit Rigidbody(const RigidbodyDef& def)
+      : mass(def.mass),
+        drag(def.drag),
+        angular_drag(def.angular_drag),
+        use_gravity(def.use_gravity),
+        center_of_mass(def.center_of_mass),
+        constraints(def.constraints),
+        kinematic_(def.kinematic) {}
   Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;
   std::string_view kind() const override { return "Rigidbody"; }

@@ -11,7 +11,7 @@ namespace rc {
 GameObject& build_car(Engine& engine, const CarTuning& t, const std::string& name, GameObject* parent, const CarLook& look) {
   GameObject& car = engine.create(name, parent);
   car.add<BoxCollider>(glm::vec3(t.width, t.body_height, t.length), glm::vec3(0.0f, t.body_center_y(), 0.0f));
-  car.add<Rigidbody>(t.mass);
+  car.add<Rigidbody>(RigidbodyDef{.mass = t.mass});
   VehicleController& controller = car.add<VehicleController>(t);
 
   GameObject& body = engine.create("Body", &car);

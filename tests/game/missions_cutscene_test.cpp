@@ -36,7 +36,7 @@ struct CutsceneStage {
     f.shared().Instance = gm;
     player = &f.engine.create("Player");
     player->tag = "Player";
-    player->add<Rigidbody>(1000.0f);
+    player->add<Rigidbody>(RigidbodyDef{.mass = 1000.0f});
     cam = &f.engine.create("PlayerCam");
     control = &f.engine.create("Controls");
     f.frames(1);

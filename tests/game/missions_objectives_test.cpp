@@ -52,7 +52,7 @@ TEST(Objectives, OnlyThePlayerCarTriggersThem) {
   for (GameObject* goal : {&start, &end}) {
     GameObject& box = f.engine.create("Stranger");
     box.tag = "Enemy";
-    box.add<Rigidbody>(500.0f);
+    box.add<Rigidbody>(RigidbodyDef{.mass = 500.0f});
     box.add<BoxCollider>(glm::vec3(2.0f));
     box.set_position(goal->position() + glm::vec3(0.0f, 1.0f, 0.0f));
   }

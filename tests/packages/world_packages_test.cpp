@@ -76,7 +76,7 @@ TEST(WaypointFollower, ForceModeDrivesADynamicBodyAlongThePath) {
   f.ground();
   f.walker.local_position = {0.0f, 0.5f, 0.0f};
   f.walker.add<BoxCollider>();
-  Rigidbody& rb = f.walker.add<Rigidbody>(80.0f);
+  Rigidbody& rb = f.walker.add<Rigidbody>(RigidbodyDef{.mass = 80.0f});
   rb.constraints = freeze_rotation;
   f.wf.mode = WaypointFollower::Mode::force;
   f.seconds(2.0f);

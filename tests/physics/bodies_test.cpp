@@ -121,7 +121,7 @@ TEST(Raycast, NamesTheChildColliderOfACompoundBodyAndIgnoresGoneObjects) {
   f.world.set_gravity({0.0f, 0.0f, 0.0f});
   GameObject& truck = f.engine.create("Truck");
   truck.add<BoxCollider>(glm::vec3(2.0f, 1.0f, 2.0f));
-  Rigidbody& rb = truck.add<Rigidbody>(100.0f);
+  Rigidbody& rb = truck.add<Rigidbody>(RigidbodyDef{.mass = 100.0f});
   GameObject& cab = f.engine.create("Cab", &truck);
   cab.local_position = {0.0f, 0.0f, 3.0f};
   cab.add<BoxCollider>(glm::vec3(2.0f, 2.0f, 1.0f));
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                    GameObject& o = f.engine.create("Ball");
                    o.local_position = {0, 2, 0};
                    o.add<SphereCollider>(-1.0f);
-                   o.add<Rigidbody>(1.0f);
+                   o.add<Rigidbody>(RigidbodyDef{.mass = 1.0f});
                    return o;
                  },
                  "SphereCollider on 'Ball': radius -1"},
@@ -243,7 +243,7 @@ TEST(Structure, ColliderAddedLaterJoinsItsBodyAndDisabledBodyLeavesScenery) {
   f.ground();
   GameObject& cart = f.engine.create("Cart");
   cart.local_position = {0.0f, 3.0f, 0.0f};
-  Rigidbody& rb = cart.add<Rigidbody>(10.0f);
+  Rigidbody& rb = cart.add<Rigidbody>(RigidbodyDef{.mass = 10.0f});
   f.steps(1);
   cart.add<BoxCollider>(glm::vec3(1.0f));  // a body with no shape yet gets one
   f.steps(120);
@@ -281,7 +281,7 @@ TEST_P(ShapeRests, OnTheGroundAtItsHalfHeight) {
   GameObject& o = f.engine.create(GetParam().name);
   o.local_position = {0.0f, 3.0f, 0.0f};
   GetParam().add(o);
-  Rigidbody& rb = o.add<Rigidbody>(5.0f);
+  Rigidbody& rb = o.add<Rigidbody>(RigidbodyDef{.mass = 5.0f});
   rb.constraints = freeze_rotation;  // a lying capsule or cylinder would roll away
   f.steps(150);
   EXPECT_NEAR(o.position().y, GetParam().rest_height, 0.03f);

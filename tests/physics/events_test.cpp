@@ -18,7 +18,7 @@ struct TriggerScene : PhysicsFixture {
     zone.add<Listener>(ev, "zone", true);
     mover.local_position = {-5.0f, 0.0f, 0.0f};
     mover.add<SphereCollider>(0.25f);
-    mover.add<Rigidbody>(1.0f, true);
+    mover.add<Rigidbody>(RigidbodyDef{.mass = 1.0f, .kinematic = true});
     mover.add<Listener>(ev, "mover", true);
   }
   void move_steps(int n) {
@@ -66,7 +66,7 @@ TEST(Triggers, ColliderOnAChildReportsToTheChildAndToTheBodysObject) {
   zone.add<BoxCollider>(glm::vec3(4.0f)).is_trigger = true;
   GameObject& car = f.engine.create("Car");
   car.local_position = {0.0f, 0.0f, 0.0f};
-  car.add<Rigidbody>(1.0f, true);
+  car.add<Rigidbody>(RigidbodyDef{.mass = 1.0f, .kinematic = true});
   car.add<Listener>(ev, "car");
   GameObject& bumper = f.engine.create("Bumper", &car);
   bumper.local_position = {0.0f, 0.0f, 1.0f};
@@ -126,7 +126,7 @@ TEST_P(HandlerChangesWorld, LaterEventsSkipTheGoneAndNothingRepeats) {
   // Two stars in reach of the player in the same step; the first handler acts on the star.
   GameObject& player = f.engine.create("Player");
   player.add<SphereCollider>(1.0f);
-  player.add<Rigidbody>(1.0f, true);
+  player.add<Rigidbody>(RigidbodyDef{.mass = 1.0f, .kinematic = true});
   Listener& l = player.add<Listener>(ev, "player");
   GameObject& a = f.engine.create("StarA");
   a.local_position = {0.5f, 0.0f, 0.0f};

@@ -39,7 +39,7 @@ struct PhysicsFixture {
     GameObject& o = engine.create(name);
     o.local_position = at;
     o.add<BoxCollider>(size);
-    o.add<Rigidbody>(mass);
+    o.add<Rigidbody>(RigidbodyDef{.mass = mass});
     return o;
   }
 };
