@@ -85,8 +85,8 @@ MissionCars build_mission_cars(Engine& engine) {
 
 namespace {
 
-// A goal: a glowing ring on the ground, an arrow turning above it and a trigger the car drives
-// into.
+// A goal: a glowing ring on the ground, an arrow turning above it, a beacon and a trigger the
+// car drives into.
 GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const CityPlace& place, const Material& mat) {
   GameObject& g = engine.create(name, &root);
   g.tag = name;
@@ -98,6 +98,10 @@ GameObject& goal(Engine& engine, GameObject& root, const std::string& name, cons
   GameObject& arrow = prop(engine, g, "Arrow", {0.0f, 4.2f, 0.0f}, MeshDesc{MeshKind::arrow, {1.4f, 1.6f, 0.5f}}, mat,
                            {180.0f, 0.0f, 0.0f});
   arrow.add<Spin>().degrees_per_second = 120.0f;
+  // A column of light seen over the roofs: the way to the goal from anywhere in the city.
+  prop(engine, g, "Beacon", {0.0f, 30.0f, 0.0f}, MeshDesc{MeshKind::cylinder, {0.6f, 52.0f, 0.6f}}, mat)
+      .get<MeshRenderer>()
+      ->cast_shadows = false;
   return g;
 }
 

@@ -104,7 +104,7 @@ void build_fail(Engine& engine, GameObject& canvas, GameManager& gm) {
   GameObject& panel = card_panel(engine, canvas, "FailPanel", {600.0f, 380.0f});
   GameObject& card = *panel.child("Card");
   ui_image(engine, card, "Icon", at({0.5f, 0.0f}, {0.0f, 18.0f}, {90.0f, 90.0f}), palette::danger, ImageStyle::sprite,
-           "fail");
+           "close");
   ui_text(engine, card, "Title", "MISSION FAILED", at({0.5f, 0.0f}, {0.0f, 112.0f}, {560.0f, 60.0f}), 46.0f,
           palette::danger, TextAlign::center, true);
   ui_text(engine, card, "Hint", "Try again - the city is counting on you.", at({0.5f, 0.0f}, {0.0f, 180.0f}, {540.0f, 36.0f}),
