@@ -99,7 +99,7 @@ GameObject& goal(Engine& engine, GameObject& root, const std::string& name, cons
                            {180.0f, 0.0f, 0.0f});
   arrow.add<Spin>().degrees_per_second = 120.0f;
   // A column of light seen over the roofs: the way to the goal from anywhere in the city.
-  prop(engine, g, "Beacon", {0.0f, 30.0f, 0.0f}, MeshDesc{MeshKind::cylinder, {0.6f, 52.0f, 0.6f}}, mat)
+  prop(engine, g, "Beacon", {0.0f, 30.0f, 0.0f}, MeshDesc{MeshKind::cylinder, {1.8f, 52.0f, 1.8f}}, mat)
       .get<MeshRenderer>()
       ->cast_shadows = false;
   return g;
