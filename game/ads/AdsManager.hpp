@@ -54,7 +54,7 @@ class AdsManager : public Script<AdsManager>,
   Ref<GameObject> AdBreakPanel;
   bool showInterFailed = false;
   std::shared_ptr<adnet::AppOpenAd> adOpen;
-  std::int64_t loadTime = 0;  // UTC seconds since the epoch at which adOpen finished loading
+  std::int64_t loadTime = 0;  // UTC seconds since the epoch at which adOpen finished loading; not reflected: read as IsAdAvailable
 
   static TypeInfo reflect();
 

@@ -23,7 +23,7 @@ class dailygiftcontroller : public Script<dailygiftcontroller> {
   DateTime lastgiftdatetime{Date{1, 1, 1}, 0, 0, 0};
   int dayscount = 0;
   std::string daytext = "DAY";
-  std::function<void(int)> onuserwantgift;
+  std::function<void(int)> onuserwantgift;  // not reflected: a callback
 
   static TypeInfo reflect();
 

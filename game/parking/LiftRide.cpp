@@ -6,7 +6,9 @@
 
 namespace rc {
 
-TypeInfo LiftRide::reflect() { return TypeBuilder<LiftRide>("LiftRide").field("arrived", &LiftRide::arrived); }
+TypeInfo LiftRide::reflect() {
+  return TypeBuilder<LiftRide>("LiftRide").field("animator", &LiftRide::animator).field("arrived", &LiftRide::arrived);
+}
 
 void LiftRide::update() {
   Animator* anim = animator.get_if();

@@ -8,7 +8,11 @@ namespace rc {
 TypeInfo ParkingControls::reflect() {
   return TypeBuilder<ParkingControls>("ParkingControls")
       .field("manager", &ParkingControls::manager)
-      .field("brake_lights", &ParkingControls::brake_lights);
+      .field("brake_lights", &ParkingControls::brake_lights)
+      .field("pause_button", &ParkingControls::pause_button)
+      .field("resume_button", &ParkingControls::resume_button)
+      .field("horn_button", &ParkingControls::horn_button)
+      .field("cars", &ParkingControls::cars);
 }
 
 void ParkingControls::update() {
