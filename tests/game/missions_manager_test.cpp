@@ -299,6 +299,16 @@ TEST(MissionLeave, RestartingTheLastLevelResetsTheRallyCounterAndOnlyThen) {
   }
 }
 
+TEST(MissionHorn, SoundsFromPressToRelease) {
+  MissionFixture f;
+  f.drive(2);
+  f.call(f.gm(), "horn");
+  f.frames(2);
+  EXPECT_TRUE(f.gm().hornn->is_playing());
+  f.call(f.gm(), "horn2");
+  EXPECT_FALSE(f.gm().hornn->is_playing());
+}
+
 // ---- failures are skipped, not fatal ----
 
 TEST(MissionGuards, AMissingReferenceSkipsTheRestOfThatOperationOnly) {
@@ -365,6 +375,16 @@ TEST_F(MissionAds, WithNoAdManagerTheNextCompletionTriesTheInterstitialAgain) {
   f.seconds(1.5);
   EXPECT_EQ(shows("interstitial"), 1);
   EXPECT_EQ(f.prefs.get_int(key::Cash), 400);
+}
+
+TEST_F(MissionAds, ShowAdSwapsTheLargeBannerForAnInterstitial) {
+  f.drive(2);
+  f.call(f.gm(), "onPause");
+  f.frames(2);
+  ASSERT_TRUE(large_banner());
+  f.call(f.gm(), "showAD");
+  f.frames(2);
+  EXPECT_FALSE(large_banner());
 }
 
 TEST_F(MissionAds, FailingShowsNoAd) {
