@@ -15,7 +15,9 @@ struct RewardTargets {
   static constexpr std::string_view class_name = "RewardTargets";
   Ref<Component> menu;     // gui.instance: "RewardPanel" (+200 cash)
   Ref<Component> parking;  // Gamemanager.instance: "Skiped" (skip the level)
-  static void reflect(SharedTable<RewardTargets>&) {}
+  static void reflect(SharedTable<RewardTargets>& t) {
+    t.member("menu", &RewardTargets::menu).member("parking", &RewardTargets::parking);
+  }
 };
 
 }  // namespace rc

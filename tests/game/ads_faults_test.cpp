@@ -84,12 +84,12 @@ TEST_P(FaultMatrix, TheGameIsNeverStuckAndARewardIsPaidOnlyForAFinishedVideo) {
   EXPECT_EQ(panels_in_scene(), 0);
   // Only the menu's rewards count here; an app-open ad is never rewarded.
   if (f.kind == 1 && !changed) {
-    EXPECT_EQ(RewardLog::menu, finished_rewarded);
+    EXPECT_EQ(reward_log().menu, finished_rewarded);
   }
-  EXPECT_LE(RewardLog::menu, finished_rewarded);
-  EXPECT_EQ(prefs.get_int("Cash"), 200 * RewardLog::menu);
-  EXPECT_EQ(RewardLog::skips, 0);
-  EXPECT_EQ(RewardLog::menu, f.rewards);
+  EXPECT_LE(reward_log().menu, finished_rewarded);
+  EXPECT_EQ(prefs.get_int("Cash"), 200 * reward_log().menu);
+  EXPECT_EQ(reward_log().skips, 0);
+  EXPECT_EQ(reward_log().menu, f.rewards);
 }
 
 Fault named(std::string name, Fault f) {

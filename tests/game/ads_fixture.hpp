@@ -18,21 +18,20 @@
 
 namespace rc::testing {
 
-// What the reward targets saw when they were called, kept across their scenes.
+// What the reward targets saw when they were called, kept across their scenes for the run.
 struct RewardLog {
-  static inline int menu = 0;
-  static inline int skips = 0;
-  static inline int rewarded_requests_at_reward = -1;
-  static inline bool panel_up_at_reward = false;
-  static void reset() {
-    menu = skips = 0;
-    rewarded_requests_at_reward = -1;
-    panel_up_at_reward = false;
-  }
-  static void note(Engine& engine) {
-    rewarded_requests_at_reward = engine.system<adnet::AdNetworks>()->primary().load_requests(adnet::AdFormat::rewarded);
+  static constexpr std::string_view class_name = "RewardLog";
+  int menu = 0;
+  int skips = 0;
+  int rewarded_requests_at_reward = -1;
+  bool panel_up_at_reward = false;
+  static void reflect(SharedTable<RewardLog>&) {}
+  static RewardLog& note(Engine& engine) {
+    RewardLog& log = engine.session().get<RewardLog>();
+    log.rewarded_requests_at_reward = engine.system<adnet::AdNetworks>()->primary().load_requests(adnet::AdFormat::rewarded);
     AdsManager* m = engine.session().get<AdsManagerShared>().Instance.get_if();
-    panel_up_at_reward = m && m->AdBreakPanel.valid() && m->AdBreakPanel->active_self();
+    log.panel_up_at_reward = m && m->AdBreakPanel.valid() && m->AdBreakPanel->active_self();
+    return log;
   }
 };
 
@@ -42,8 +41,7 @@ class MenuStandIn : public Script<MenuStandIn> {
   static TypeInfo reflect() { return TypeBuilder<MenuStandIn>("MenuStandIn").op("RewardPanel", &MenuStandIn::RewardPanel); }
   void on_create() override { engine().session().get<RewardTargets>().menu = Ref<Component>(this); }
   void RewardPanel() {
-    RewardLog::note(engine());
-    ++RewardLog::menu;
+    ++RewardLog::note(engine()).menu;
     engine().prefs().set_int("Cash", engine().prefs().get_int("Cash") + 200);
   }
 };
@@ -54,8 +52,7 @@ class ParkingStandIn : public Script<ParkingStandIn> {
   static TypeInfo reflect() { return TypeBuilder<ParkingStandIn>("ParkingStandIn").op("Skiped", &ParkingStandIn::Skiped); }
   void on_create() override { engine().session().get<RewardTargets>().parking = Ref<Component>(this); }
   void Skiped() {
-    RewardLog::note(engine());
-    ++RewardLog::skips;
+    ++RewardLog::note(engine()).skips;
     engine().time().set_scale(1.0f);
     engine().prefs().set_int("Parking", engine().prefs().get_int("Parking") + 1);
     engine().scenes().load(engine().scenes().active_name());
@@ -72,7 +69,6 @@ struct AdsFixture : ::testing::Test {
 
   AdsFixture() {
     log.set_quiet(true);
-    RewardLog::reset();
     // Every scene holds the manager's content, as a scene that may run first must.
     engine.scenes().add("Menu", [](Engine& e) {
       create_ads_manager(e);
@@ -84,7 +80,6 @@ struct AdsFixture : ::testing::Test {
     });
     engine.scenes().add("Plain", [](Engine& e) { e.create("Nothing"); });
   }
-  ~AdsFixture() override { RewardLog::reset(); }
   // The class-wide state of this run.
   template <class Block>
   Block& shared() {
@@ -109,6 +104,7 @@ struct AdsFixture : ::testing::Test {
     start(scene);
     seconds(0.5);
   }
+  RewardLog& reward_log() { return shared<RewardLog>(); }
   AdsManager& manager() { return shared<AdsManagerShared>().Instance.get(); }
   bool panel_up() {
     AdsManager* m = shared<AdsManagerShared>().Instance.get_if();

@@ -17,10 +17,10 @@ TEST_F(AdsFixture, AWatchedMenuRewardPaysExactly200Once) {
   EXPECT_EQ(top_label(), "primary.rewarded");
   watch_and_close_ad();
   EXPECT_EQ(prefs.get_int("Cash"), 200);
-  EXPECT_EQ(RewardLog::menu, 1);
+  EXPECT_EQ(reward_log().menu, 1);
   // In that order: a new rewarded ad asked for, then the reward, then the panel taken down.
-  EXPECT_EQ(RewardLog::rewarded_requests_at_reward, 2);
-  EXPECT_TRUE(RewardLog::panel_up_at_reward);
+  EXPECT_EQ(reward_log().rewarded_requests_at_reward, 2);
+  EXPECT_TRUE(reward_log().panel_up_at_reward);
   EXPECT_FALSE(panel_up());
   EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
   seconds(3.0);
@@ -35,7 +35,7 @@ TEST_F(AdsFixture, ClosingEarlyOrAShowFailureGrantsNothing) {
   seconds(1.05);
   seconds(2.0);
   close_ad();
-  EXPECT_EQ(RewardLog::menu, 0);
+  EXPECT_EQ(reward_log().menu, 0);
   EXPECT_FALSE(panel_up());
   EXPECT_EQ(requests(AdFormat::rewarded), 2);
 
@@ -46,7 +46,7 @@ TEST_F(AdsFixture, ClosingEarlyOrAShowFailureGrantsNothing) {
   EXPECT_EQ(top_label(), "none");
   EXPECT_FALSE(panel_up());
   EXPECT_EQ(requests(AdFormat::rewarded), 3);
-  EXPECT_EQ(RewardLog::menu, 0);
+  EXPECT_EQ(reward_log().menu, 0);
   EXPECT_EQ(prefs.get_int("Cash"), 0);
 }
 
@@ -56,13 +56,13 @@ TEST_F(AdsFixture, ASkipRewardMovesToTheNextLevelFromInsideTheCloseHandler) {
   manager().ShowRewardBasedVideo(2);
   seconds(1.05);
   watch_and_close_ad();
-  EXPECT_EQ(RewardLog::skips, 1);
+  EXPECT_EQ(reward_log().skips, 1);
   EXPECT_EQ(prefs.get_int("Parking"), 4);
   EXPECT_EQ(engine.scenes().active_name(), "Parking");
   EXPECT_FALSE(panel_up());
   EXPECT_EQ(panels_in_scene(), 0);
   seconds(1.0);
-  EXPECT_EQ(RewardLog::skips, 1);
+  EXPECT_EQ(reward_log().skips, 1);
 }
 
 TEST_F(AdsFixture, TheSecondNetworkRewardsAWatchedVideoAndNotASkippedOne) {
@@ -75,7 +75,7 @@ TEST_F(AdsFixture, TheSecondNetworkRewardsAWatchedVideoAndNotASkippedOne) {
   EXPECT_FALSE(panel_up());
   EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   watch_and_close_ad();
-  EXPECT_EQ(RewardLog::menu, 1);
+  EXPECT_EQ(reward_log().menu, 1);
   EXPECT_EQ(count_logged("Second network rewarded ad completed"), 1);
   EXPECT_EQ(second.load_requests("Rewarded_Android"), 2);
 
@@ -83,7 +83,7 @@ TEST_F(AdsFixture, TheSecondNetworkRewardsAWatchedVideoAndNotASkippedOne) {
   m.ShowRewardBasedVideo(0);
   seconds(1.0);
   close_ad();
-  EXPECT_EQ(RewardLog::menu, 1);
+  EXPECT_EQ(reward_log().menu, 1);
   EXPECT_TRUE(logged("Second network rewarded ad was skipped: no reward"));
   EXPECT_EQ(second.load_requests("Rewarded_Android"), 3);
   // After the failed primary load nothing asks the primary again: every request goes second.
@@ -125,7 +125,7 @@ TEST_F(AdsFixture, ARewardForAScriptWhoseSceneHasGoneIsSkipped) {
   engine.load_scene_now("Plain");  // the menu ends while its video plays
   watch_and_close_ad();
   EXPECT_TRUE(logged("AdsManager.reward on 'AdsManager': referenced object has been destroyed"));
-  EXPECT_EQ(RewardLog::menu, 0);
+  EXPECT_EQ(reward_log().menu, 0);
   EXPECT_TRUE(engine.focused());
 }
 
@@ -142,7 +142,7 @@ TEST_F(AdsFixture, BackgroundAndForegroundDuringARewardedVideoLandOnTheVideo) {
   EXPECT_TRUE(shared<AdsManagerShared>().OpenAppPause);
   watch_and_close_ad();
   EXPECT_TRUE(nets.screen().empty());
-  EXPECT_EQ(RewardLog::menu, 1);
+  EXPECT_EQ(reward_log().menu, 1);
   EXPECT_TRUE(engine.focused());
   EXPECT_FALSE(panel_up());
 }

@@ -3,8 +3,9 @@
 
 usage: check_reflection.py ROOT [FOLDER...]   (folders default to game)
 
-For every `class NAME : public Script<NAME>` it reads the data members of the class body and the
-entries of NAME's reflect() (`.field("x", &NAME::y)` and `fields.push_back({"x", ...})`), and
+For every `class NAME : public Script<NAME>`, and every session block (a struct with a
+`class_name`), it reads the data members of the body and the entries of NAME's reflect()
+(`.field("x", &NAME::y)`, `.member("x", &NAME::y)` and `fields.push_back({"x", ...})`), and
 reports, one line each as FILE:LINE: ...,
   - an entry whose name is not the member it reads (`.field("Lock", &gui::Locked)`);
   - an entry for a member the class does not have (a pushed entry may read anything);
@@ -16,7 +17,9 @@ import re
 import sys
 
 CLASS = re.compile(r"^class\s+(\w+)\s*:\s*public\s+Script<\s*(\w+)\s*>")
-FIELD = re.compile(r'\.field\(\s*"(\w+)"\s*,\s*&(\w+)::(\w+)\s*\)')
+FIELD = re.compile(r'\.(?:field|member)\(\s*"(\w+)"\s*,\s*&(\w+)::(\w+)\s*\)')
+# A session block: a struct with a class_name, whose inline reflect() lists its members.
+BLOCK = re.compile(r"^struct\s+(\w+)\s*\{")
 CUSTOM = re.compile(r'fields\.push_back\(\s*(?:\{\s*|\w+\(\s*)"(\w+)"')
 EXEMPT = "not reflected:"  # in the member's comment
 NOT_DATA = ("static", "using", "friend", "typedef", "enum", "struct", "class", "template", "constexpr", "inline")
@@ -52,10 +55,10 @@ def declared_names(decl):
     return names
 
 
-def class_body(lines, start):
+def class_body(lines, start, public=False):
     """Line range of the class opening at lines[start], and its data members as
     (name, line number, public, exempt)."""
-    members, public, depth, pending = [], False, 0, ""
+    members, depth, pending = [], 0, ""
     for number in range(start, len(lines)):
         raw = lines[number]
         code = raw.split("//")[0]
@@ -102,7 +105,7 @@ def table_entries(root, rel_files, cls, header, body_range):
             lines = text.split("\n")
             first = sum(len(l) + 1 for l in lines[: body_range[0]])
             last = sum(len(l) + 1 for l in lines[: body_range[1] + 1])
-            starts += [first + m.start() for m in re.finditer(r"static TypeInfo reflect\(\)\s*\{", text[first:last])]
+            starts += [first + m.start() for m in re.finditer(r"static \w+ reflect\([^)]*\)\s*\{", text[first:last])]
         for start in starts:
             region = braced_from(text, start)
             line_of = lambda offset: text.count("\n", 0, start + offset) + 1
@@ -133,10 +136,17 @@ def check(root, folders):
             lines = f.read().split("\n")
         for index, line in enumerate(lines):
             m = CLASS.match(line)
-            if not m or m.group(1) != m.group(2):
+            block = BLOCK.match(line)
+            if m and m.group(1) == m.group(2):
+                cls = m.group(1)
+                body_range, members = class_body(lines, index)
+            elif block:
+                cls = block.group(1)
+                body_range, members = class_body(lines, index, public=True)
+                if not any("class_name" in l for l in lines[body_range[0] : body_range[1] + 1]):
+                    continue
+            else:
                 continue
-            cls = m.group(1)
-            body_range, members = class_body(lines, index)
             near = [s for s in sources if os.path.dirname(s) == os.path.dirname(rel)]
             entries = table_entries(root, near, cls, rel, body_range)
             every = {name for name, _, _, _ in members}

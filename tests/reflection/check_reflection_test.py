@@ -21,6 +21,7 @@ class ReflectionCheck(unittest.TestCase):
                 "game/garage/Paint.hpp:9: Paint.Locked is missing from its reflection table",
                 "game/garage/Paint.hpp:12: Paint.price is missing from its reflection table",
                 "game/garage/Paint.hpp:26: Stand.lit is missing from its reflection table",
+                "game/garage/Paint.hpp:33: PaintShared.sale is missing from its reflection table",
             ],
         )
 
