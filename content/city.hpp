@@ -25,7 +25,7 @@ struct CityPlace {
 // "prison", "race_start", "race_finish", "harbour", "fuel_station", "depot", "depot_gate",
 // "crash_site", "hideout", "chase_escape", "fire_site") and the level starts "start_1" ...
 // "start_10". Road places lie on a lane, facing along it, with the landmark on the right; the
-// depot's two lie in its gateway and its yard. An unknown name throws std::invalid_argument
+// depot's two lie in its gateway and its yard, "harbour_water" on the water off the quay. An unknown name throws std::invalid_argument
 // naming it and the known ones.
 CityPlace city_place(std::string_view name);
 std::vector<std::string_view> city_place_names();

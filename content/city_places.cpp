@@ -16,17 +16,19 @@ struct LanePlace {
   float fraction;                  // of the lane's length from its start
 };
 
-// Landmarks first, then one start for each mission level.
+// Landmarks first, then one start for each mission level, a short drive before the level's
+// first objective (level 3 the fire station, 7 the harbour, 8 the race start, 9 the fuel
+// station, 10 the race finish).
 constexpr LanePlace lane_places[] = {
     {"hospital", 4, 5, 5, 5, 0.5f},      {"fire_station", 2, 4, 2, 3, 0.5f}, {"bus_station", 0, 2, 1, 2, 0.55f},
     {"bus_stop", 3, 1, 3, 2, 0.6f},      {"court", 3, 4, 2, 4, 0.5f},        {"prison", 5, 1, 6, 1, 0.5f},
     {"race_start", 0, 6, 1, 6, 0.3f},    {"race_finish", 6, 5, 6, 4, 0.5f},  {"harbour", 2, 0, 3, 0, 0.5f},
     {"fuel_station", 4, 1, 4, 2, 0.5f},  {"crash_site", 3, 3, 3, 4, 0.5f},   {"hideout", 6, 3, 5, 3, 0.5f},
     {"chase_escape", 0, 2, 0, 1, 0.5f},  {"fire_site", 2, 2, 1, 2, 0.5f},
-    {"start_1", 2, 2, 3, 2, 0.3f},       {"start_2", 3, 1, 3, 2, 0.15f},     {"start_3", 2, 4, 2, 3, 0.8f},
+    {"start_1", 2, 2, 3, 2, 0.3f},       {"start_2", 3, 1, 3, 2, 0.15f},     {"start_3", 2, 5, 2, 4, 0.5f},
     {"start_4", 0, 6, 1, 6, 0.22f},      {"start_5", 1, 6, 1, 5, 0.4f},      {"start_6", 4, 4, 3, 4, 0.4f},
-    {"start_7", 3, 5, 4, 5, 0.3f},       {"start_8", 4, 0, 3, 0, 0.3f},      {"start_9", 5, 2, 5, 3, 0.3f},
-    {"start_10", 1, 2, 2, 2, 0.3f},
+    {"start_7", 1, 0, 2, 0, 0.5f},       {"start_8", 0, 5, 0, 6, 0.5f},      {"start_9", 4, 0, 4, 1, 0.5f},
+    {"start_10", 6, 6, 6, 5, 0.5f},
 };
 
 // The depot's gateway faces the street on its east; its yard lies behind.
@@ -50,6 +52,7 @@ std::vector<std::string_view> city_place_names() {
   for (const LanePlace& p : lane_places) names.push_back(p.name);
   names.push_back("depot_gate");
   names.push_back("depot");
+  names.push_back("harbour_water");
   return names;
 }
 
@@ -64,6 +67,11 @@ CityPlace city_place(std::string_view name) {
     if (p.name == name) return on_lane(p);
   if (name == "depot_gate") return {{depot_gate_x, 0.0f, depot_z}, 270.0f};
   if (name == "depot") return {{depot_gate_x - 30.0f, 0.0f, depot_z}, 270.0f};
+  // Off the quay opposite the harbour's place: where a car that drives into the water ends up.
+  if (name == "harbour_water") {
+    const CityPlace quay = city_place("harbour");
+    return {{quay.position.x, city::water_level, city::quay_z - 12.0f}, 180.0f};
+  }
   std::string known;
   for (std::string_view n : city_place_names()) known += (known.empty() ? "" : ", ") + std::string(n);
   throw std::invalid_argument("no city place named '" + std::string(name) + "' (known: " + known + ")");

@@ -68,7 +68,8 @@ TEST(City, PlacesLieOnLanesFacingAlongThem) {
     const CityPlace p = city_place(name);
     EXPECT_LT(std::abs(p.position.x), 300.0f) << name;
     EXPECT_LT(std::abs(p.position.z), 300.0f) << name;
-    if (name.rfind("depot", 0) == 0) continue;  // the gateway and the yard are off the road
+    EXPECT_EQ(p.position.y, name == "harbour_water" ? city::water_level : 0.0f) << name;
+    if (name.rfind("depot", 0) == 0 || name == "harbour_water") continue;  // off the road
     const auto lane = net.nearest(p.position, glm::vec3(std::sin(glm::radians(p.yaw_degrees)), 0, std::cos(glm::radians(p.yaw_degrees))));
     ASSERT_TRUE(lane);
     EXPECT_LT(lane->distance, 0.01f) << name;
