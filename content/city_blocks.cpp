@@ -171,7 +171,13 @@ void build_blocks(CityBuilder& b) {
         case 'R': houses(b, g, k); break;
         case 'I': warehouses(b, g, k); break;
         case 'P': park(b, g, k); break;
-        default: break;  // a landmark's block
+        default: {
+          // A landmark's block: lawn round its buildings, which its builder adds.
+          const float w = k.x1 - k.x0 - 2.0f * pavement_width, d = k.z1 - k.z0 - 2.0f * pavement_width;
+          b.box(g, "Lawn", k.centre() + glm::vec3(0, pavement_height + 0.004f, 0), {w, 0.008f, d},
+                b.tint(b.palette().grass, {0.40f, 0.58f, 0.30f, 1.0f}, {w / 6.0f, d / 6.0f}), false);
+          break;
+        }
       }
     }
 }

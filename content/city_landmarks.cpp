@@ -59,8 +59,10 @@ void bus_station(CityBuilder& b, GameObject& g) {
   for (float x : {-230.0f, -212.0f, -194.0f})
     for (float z : {-127.0f, -109.0f})
       b.box(g, "Post", at(x, ground + 2.7f, z), {0.4f, 5.4f, 0.4f}, b.palette().metal);
+  b.box(g, "Apron", at(-212, ground + 0.01f, -114), {46, 0.02f, 30}, b.tint(b.palette().concrete, {0.45f, 0.46f, 0.48f, 1.0f}, {6.0f, 4.0f}),
+        false);
   for (int i = 0; i < 4; ++i)
-    b.box(g, "Bay" + std::to_string(i), at(-226.0f + 9.0f * static_cast<float>(i), ground + 0.01f, -118), {0.2f, 0.02f, 16},
+    b.box(g, "Bay" + std::to_string(i), at(-226.0f + 9.0f * static_cast<float>(i), ground + 0.02f, -118), {0.2f, 0.02f, 16},
           b.palette().stripe, false);
   (void)k;
 }
