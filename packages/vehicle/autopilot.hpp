@@ -21,6 +21,7 @@
 namespace rc {
 
 class Animator;
+class Rigidbody;
 class Collider;
 class VehicleController;
 
@@ -86,7 +87,8 @@ class Autopilot : public Script<Autopilot> {
   bool plan_roads();
   void drive_roads(float dt);
   float road_speed_at(std::size_t index, float along) const;
-  bool car_ahead(float range) const;
+  // The body ahead within range at bumper height, if any.
+  const Rigidbody* car_ahead(float range) const;
   bool touched_target(const GameObject& other) const;
   void finish(Status s, std::string why = {});
   void apply(float throttle, float brake, float steer);
@@ -118,6 +120,8 @@ class Autopilot : public Script<Autopilot> {
   std::size_t road_index_ = 0;
   float road_stuck_ = 0.0f;
   float road_reverse_ = 0.0f;         // seconds left backing away from something
+  float road_waited_ = 0.0f;          // seconds held by a car ahead
+  float road_push_on_ = 0.0f;         // seconds left ignoring it after a long wait
   int road_replans_ = 0;
   DriveInput input_;
 };

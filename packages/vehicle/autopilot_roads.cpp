@@ -73,6 +73,8 @@ bool Autopilot::plan_roads() {
   road_index_ = 0;
   road_stuck_ = 0.0f;
   road_reverse_ = 0.0f;
+  road_waited_ = 0.0f;
+  road_push_on_ = 0.0f;
   on_roads_ = true;
   char line[160];
   std::snprintf(line, sizeof line, "autopilot: %.1f m of road to %s over %zu lanes", static_cast<double>(road_length),
@@ -94,7 +96,7 @@ float Autopilot::road_speed_at(std::size_t index, float along) const {
   return want;
 }
 
-bool Autopilot::car_ahead(float range) const {
+const Rigidbody* Autopilot::car_ahead(float range) const {
   // A body ahead (a car, a pushed crate) at bumper height; scenery is not on the layers this
   // ray sees, and static level pieces are left to the planner at the end.
   const GameObject& car = object();
@@ -102,16 +104,16 @@ bool Autopilot::car_ahead(float range) const {
   const CarShape s = shape();
   glm::vec3 fwd = car.forward();
   fwd.y = 0.0f;
-  if (glm::length(fwd) < 1e-3f) return false;
+  if (glm::length(fwd) < 1e-3f) return nullptr;
   fwd = glm::normalize(fwd);
   const glm::vec3 side{fwd.z, 0.0f, -fwd.x};
   PhysicsWorld& world = PhysicsWorld::of(engine());
   const glm::vec3 nose = car.position() + fwd * (s.length * 0.5f + s.center_offset + 0.2f) + glm::vec3(0, 0.7f, 0);
   for (float lateral : {0.0f, -0.6f, 0.6f}) {
     const auto hit = world.raycast(nose + side * (lateral * s.width), fwd, range);
-    if (hit && hit->rigidbody && hit->rigidbody != self) return true;
+    if (hit && hit->rigidbody && hit->rigidbody != self) return hit->rigidbody;
   }
-  return false;
+  return nullptr;
 }
 
 void Autopilot::drive_roads(float dt) {
@@ -168,9 +170,26 @@ void Autopilot::drive_roads(float dt) {
 
   float want = road_speed_at(road_index_, along);
   const float stop_range = 3.0f + speed * speed / (2.0f * road_brake) + 0.6f * std::max(0.0f, speed);
-  if (car_ahead(stop_range)) want = 0.0f;
+  // Held by a car ahead. One crossing our way may be waiting on us in turn and never move, so
+  // after a long wait behind a crossing car this one edges on for a moment; a car going our
+  // way is never waiting on us, and is waited for.
+  if (road_push_on_ > 0.0f) {
+    road_push_on_ -= dt;
+    want = std::min(want, 2.0f);
+  } else if (const Rigidbody* other = car_ahead(stop_range)) {
+    want = 0.0f;
+    road_waited_ += dt;
+    const glm::vec3 of = other->object().forward();
+    const bool crossing = std::abs(glm::dot(glm::normalize(glm::vec2(of.x, of.z) + 1e-6f), dir_of(heading))) < 0.85f;
+    if (crossing && road_waited_ > 6.0f) {
+      road_waited_ = 0.0f;
+      road_push_on_ = 2.0f;
+    }
+  } else {
+    road_waited_ = 0.0f;
+  }
 
-  if (want > 1.0f && std::abs(speed) < 0.3f) {
+  if (want > 1.0f && std::abs(speed) < 0.3f && road_push_on_ <= 0.0f) {
     road_stuck_ += dt;
     if (road_stuck_ > 2.5f) {
       road_stuck_ = 0.0f;

@@ -202,5 +202,35 @@ TEST(City, TheAutopilotDrivesBetweenThePlacesOverTheLanes) {
   }
 }
 
+// A car stopped in the lane ahead holds the autopilot short of it, without a touch, for as long
+// as it stays; once it is gone the drive goes on.
+TEST(City, TheAutopilotWaitsBehindACarStoppedInItsLane) {
+  CityFixture f;
+  const CityPlace start = city_place("start_1");
+  GameObject& car = f.car_at(start);
+  const glm::vec3 fwd{std::sin(glm::radians(start.yaw_degrees)), 0.0f, std::cos(glm::radians(start.yaw_degrees))};
+  GameObject& blocker = f.engine.create("StoppedCar");
+  blocker.set_position(start.position + fwd * 40.0f + glm::vec3(0, 0.8f, 0));
+  blocker.set_euler({0.0f, start.yaw_degrees, 0.0f});
+  blocker.add<BoxCollider>(glm::vec3(1.8f, 1.4f, 4.2f));
+  blocker.add<Rigidbody>(1200.0f);
+  GameObject& goal = f.engine.create("Goal");
+  goal.set_position(city_place("crash_site").position + glm::vec3(0, 1.5f, 0));
+  goal.add<BoxCollider>(glm::vec3(4.0f, 3.0f, 4.0f)).is_trigger = true;
+  f.frames(30);
+  const glm::vec3 parked = blocker.position();
+  Autopilot& pilot = car.add<Autopilot>();
+  pilot.drive_to(goal);
+  f.frames(60 * 15);
+  EXPECT_EQ(pilot.status, Autopilot::Status::driving);
+  EXPECT_LT(glm::length(blocker.position() - parked), 0.05f) << "never touched";
+  const float gap = glm::dot(blocker.position() - car.position(), fwd) - 4.2f;
+  EXPECT_GT(gap, 0.8f) << "stopped short of it";
+  EXPECT_LT(gap, 12.0f) << "but close behind";
+  f.engine.destroy(blocker);
+  for (int i = 0; i < 60 * 60 && pilot.status == Autopilot::Status::driving; ++i) f.frames(1);
+  EXPECT_EQ(pilot.status, Autopilot::Status::arrived) << pilot.message;
+}
+
 }  // namespace
 }  // namespace rc
