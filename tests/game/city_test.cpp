@@ -213,7 +213,7 @@ TEST(City, TheAutopilotWaitsBehindACarStoppedInItsLane) {
   blocker.set_position(start.position + fwd * 40.0f + glm::vec3(0, 0.8f, 0));
   blocker.set_euler({0.0f, start.yaw_degrees, 0.0f});
   blocker.add<BoxCollider>(glm::vec3(1.8f, 1.4f, 4.2f));
-  blocker.add<Rigidbody>(1200.0f);
+  blocker.add<Rigidbody>(RigidbodyDef{.mass = 1200.0f});
   GameObject& goal = f.engine.create("Goal");
   goal.set_position(city_place("crash_site").position + glm::vec3(0, 1.5f, 0));
   goal.add<BoxCollider>(glm::vec3(4.0f, 3.0f, 4.0f)).is_trigger = true;
