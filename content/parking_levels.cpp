@@ -54,10 +54,6 @@ Prop on(float floor, Prop p) {
   return p;
 }
 
-BaySpec bay(float x, float z, float yaw, float width = 3.4f, float length = 6.0f, float floor = 0.0f) {
-  return {{x, z, yaw}, width, length, floor};
-}
-
 using Props = std::vector<Prop>;
 
 Props operator+(Props a, const Props& b) {
@@ -123,196 +119,196 @@ std::vector<ParkingLevel> make_levels() {
   std::vector<ParkingLevel> l;
 
   // ---- 1-10: first bays, turns, a row, reversing, a hump ----
-  l.push_back({.name = "Straight into the bay", .start = {0, -20, 0}, .bay = bay(0, 10, 0, 4.4f, 7.0f),
+  l.push_back({.name = "Straight into the bay", .start = {0, -20, 0}, .bay = {.pose = {0, 10, 0}, .width = 4.4f, .length = 7.0f},
                .props = {cone(-3.2f, 6.0f), cone(3.2f, 6.0f), cones(-9, -8, -9, 8, 5), cones(9, -8, 9, 8, 5)},
                .stars = {{0, -6, 0}}});
 
-  l.push_back({.name = "Keep left", .start = {0, -22, 0}, .bay = bay(-7, 12, 0, 4.2f, 6.5f),
+  l.push_back({.name = "Keep left", .start = {0, -22, 0}, .bay = {.pose = {-7, 12, 0}, .width = 4.2f, .length = 6.5f},
                .props = {cones(4, -12, 4, 14, 8), cone(-10.0f, 8.0f), cone(-4.0f, 8.0f)},
                .stars = {{-1, -8, 0}, {-5, 2, 0}}});
 
-  l.push_back({.name = "Turn right", .start = {-14, -18, 0}, .bay = bay(12, 8, 90, 4.0f, 6.5f),
+  l.push_back({.name = "Turn right", .start = {-14, -18, 0}, .bay = {.pose = {12, 8, 90}, .width = 4.0f, .length = 6.5f},
                .props = {cones(-19, -20, -19, 14, 10), cones(-19, 14, 16, 14, 11), cones(-9, -20, -9, 2, 7), cones(-9, 2, 6, 2, 6),
                          cone(11, 4), cone(11, 12)},
                .stars = {{-14, -6, 0}, {-6, 8, 0}}});
 
-  l.push_back({.name = "Between two cars", .start = {0, -20, 0}, .bay = bay(0, 10, 0, 3.9f, 6.0f),
+  l.push_back({.name = "Between two cars", .start = {0, -20, 0}, .bay = {.pose = {0, 10, 0}, .width = 3.9f, .length = 6.0f},
                .props = row(-11.7f, 10, 0, 3.9f, 7, {3}, 1) + Props{wall(0, 14.2f, 90, 28)},
                .stars = {{0, -8, 0}, {0, 0, 0}}});
 
-  l.push_back({.name = "Cone slalom", .start = {0, -28, 0}, .bay = bay(0, 22, 0, 3.9f, 6.5f),
+  l.push_back({.name = "Cone slalom", .start = {0, -28, 0}, .bay = {.pose = {0, 22, 0}, .width = 3.9f, .length = 6.5f},
                .props = {cones(-8, -16, -1.5f, -16, 4), cones(1.5f, -4, 8, -4, 4), cones(-8, 8, -1.5f, 8, 4), cones(-9, -24, -9, 16, 11),
                          cones(9, -24, 9, 16, 11)},
                .stars = {{4.5f, -16, 0}, {-4.5f, -4, 0}, {4.5f, 8, 0}}});
 
-  l.push_back({.name = "Round the wall", .start = {0, -24, 0}, .bay = bay(0, 12, 0, 3.8f, 6.5f),
+  l.push_back({.name = "Round the wall", .start = {0, -24, 0}, .bay = {.pose = {0, 12, 0}, .width = 3.8f, .length = 6.5f},
                .props = {wall(0, -6, 90, 22), cones(-19, -20, -19, 16, 10), cones(19, -20, 19, 16, 10), cone(-2.6f, 8.0f), cone(2.6f, 8.0f)},
                .stars = {{-14, -6, 0}, {-7, 4, 0}}});
 
-  l.push_back({.name = "Into the row", .start = {-24, 7.5f, 90}, .bay = bay(0, 14, 0, 3.6f, 6.0f),
+  l.push_back({.name = "Into the row", .start = {-24, 7.5f, 90}, .bay = {.pose = {0, 14, 0}, .width = 3.6f, .length = 6.0f},
                .props = row(-14.4f, 14, 0, 3.6f, 9, {4}, 2) + row(-14.4f, 1, 180, 3.6f, 9, {}, 5) + Props{wall(0, 18.2f, 90, 36)},
                .stars = {{-13, 7.5f, 0}, {-5, 7.5f, 0}}});
 
-  l.push_back({.name = "Back it in", .start = {0, 0, 0}, .bay = bay(0, -16, 180, 3.6f, 6.0f),
+  l.push_back({.name = "Back it in", .start = {0, 0, 0}, .bay = {.pose = {0, -16, 180}, .width = 3.6f, .length = 6.0f},
                .props = yard(-2.8f, -23.2f, 2.8f, 7.2f, deck_all),
                .stars = {{0, -8, 0}}});
 
-  l.push_back({.name = "The bend", .start = {0, -20, 0}, .bay = bay(19.5f, 8, 90, 3.6f, 6.0f),
+  l.push_back({.name = "The bend", .start = {0, -20, 0}, .bay = {.pose = {19.5f, 8, 90}, .width = 3.6f, .length = 6.0f},
                .props = {barrier(-3.8f, -5.5f, 0, 37), barrier(3.8f, -10.6f, 0, 27), barrier(10.1f, 13.3f, 90, 28), barrier(14.0f, 2.7f, 90, 20.4f),
                          barrier(24.0f, 8.0f, 0, 11), barrier(0, -24.3f, 90, 8)},
                .stars = {{0, -6, 0}, {10, 8, 0}}});
 
-  l.push_back({.name = "Over the hump", .start = {0, -22, 0}, .bay = bay(0, 17, 0, 3.8f, 6.5f),
+  l.push_back({.name = "Over the hump", .start = {0, -22, 0}, .bay = {.pose = {0, 17, 0}, .width = 3.8f, .length = 6.5f},
                .props = {barrier(-4.2f, -7, 0, 38), barrier(4.2f, -7, 0, 38), hump(0, -4, 0, 4.2f, 0.6f, 3.0f), cones(-4.2f, 13, -4.2f, 20, 4),
                          cones(4.2f, 13, 4.2f, 20, 4)},
                .stars = {{0, -4, 0.6f}, {0, 8, 0}}});
 
   // ---- 11-20: reversing into rows, gates, pillars, islands, parallel, ramp, chicane, barrier, lift ----
-  l.push_back({.name = "Back into the gap", .start = {6, 4.3f, 90}, .bay = bay(0, 10, 0, 3.5f, 6.0f),
+  l.push_back({.name = "Back into the gap", .start = {6, 4.3f, 90}, .bay = {.pose = {0, 10, 0}, .width = 3.5f, .length = 6.0f},
                .props = row(-10.5f, 10, 0, 3.5f, 7, {3}, 4) + yard(-13.8f, 0.2f, 13.8f, 13.6f, deck_all),
                .stars = {{-8, 4.3f, 0}}});
 
-  l.push_back({.name = "Through the gate", .start = {-8, -18, 0}, .bay = bay(0, 13, 0, 3.5f, 6.0f),
+  l.push_back({.name = "Through the gate", .start = {-8, -18, 0}, .bay = {.pose = {0, 13, 0}, .width = 3.5f, .length = 6.0f},
                .props = {wall(-10.8f, 0, 90, 18.6f), wall(10.8f, 0, 90, 18.6f), wall(-20, 10, 0, 20), wall(20, 10, 0, 20), wall(0, 20, 90, 40),
                          car(-4, 13, 0, 7), car(4, 13, 0, 2)},
                .stars = {{0, 0, 0}, {-8, -8, 0}}});
 
-  l.push_back({.name = "Among the pillars", .start = {-14, -18, 0}, .bay = bay(3, 12, 0, 3.4f, 6.0f),
+  l.push_back({.name = "Among the pillars", .start = {-14, -18, 0}, .bay = {.pose = {3, 12, 0}, .width = 3.4f, .length = 6.0f},
                .props = Props{pillar(-12, 9), pillar(-6, 9), pillar(0, 9), pillar(6, 9), pillar(12, 9), pillar(-12, -3), pillar(-6, -3), pillar(0, -3),
                      pillar(6, -3), pillar(12, -3), car(-9, 12, 0, 1), car(-3, 12, 0, 6), car(9, 12, 0, 3), brick(0, 15.7f, 90, 26)},
                .stars = {{-6, 3, 0}, {6, 3, 0}}});
 
-  l.push_back({.name = "Island bay", .start = {0, -22, 0}, .bay = bay(0, 12, 0, 3.5f, 6.0f),
+  l.push_back({.name = "Island bay", .start = {0, -22, 0}, .bay = {.pose = {0, 12, 0}, .width = 3.5f, .length = 6.0f},
                .props = {island(-7, -8, 0, 2.4f, 12), island(7, -8, 0, 2.4f, 12), island(-3.4f, 12, 0, 1.4f, 6.0f), island(3.4f, 12, 0, 1.4f, 6.0f),
                          car(-7.2f, 12, 0, 4), car(7.2f, 12, 0, 5), wall(0, 15.6f, 90, 20)},
                .stars = {{0, -8, 0}, {0, 4, 0}}});
 
-  l.push_back({.name = "Parallel at the kerb", .start = {-1, -20, 0}, .bay = bay(4.6f, -1, 0, 2.8f, 8.0f),
+  l.push_back({.name = "Parallel at the kerb", .start = {-1, -20, 0}, .bay = {.pose = {4.6f, -1, 0}, .width = 2.8f, .length = 8.0f},
                .props = Props{island(6.8f, 0, 0, 1.6f, 44)} + column(4.6f, -21.6f, 0, 6.9f, 6, {3}, 3) + Props{cones(-5, -22, -5, 18, 11)},
                .stars = {{-1, -10, 0}, {-1, 6, 0}}});
 
-  l.push_back({.name = "Up the ramp", .start = {0, -20, 0}, .bay = bay(0, 16, 0, 3.6f, 6.0f, 1.5f),
+  l.push_back({.name = "Up the ramp", .start = {0, -20, 0}, .bay = {.pose = {0, 16, 0}, .width = 3.6f, .length = 6.0f, .floor = 1.5f},
                .props = ramp_deck(0, 14, 8, 12, 1.5f, 9) + Props{cones(-6, -14, -6, 6, 6), cones(6, -14, 6, 6, 6)},
                .stars = {{0, 3.5f, 0.75f}, {0, 10, 1.5f}}});
 
-  l.push_back({.name = "Barrier chicane", .start = {0, -28, 0}, .bay = bay(0, 24, 0, 3.6f, 6.0f),
+  l.push_back({.name = "Barrier chicane", .start = {0, -28, 0}, .bay = {.pose = {0, 24, 0}, .width = 3.6f, .length = 6.0f},
                .props = {barrier(-4.4f, -14, 90, 9), barrier(4.4f, -2, 90, 9), barrier(-4.4f, 10, 90, 9), barrier(-9.2f, -2, 0, 44),
                          barrier(9.2f, -2, 0, 44)},
                .stars = {{4.5f, -14, 0}, {-4.5f, -2, 0}, {4.5f, 10, 0}}});
 
-  l.push_back({.name = "Tight row", .start = {22, 6, 270}, .bay = bay(0, 12.5f, 0, 3.0f, 6.0f),
+  l.push_back({.name = "Tight row", .start = {22, 6, 270}, .bay = {.pose = {0, 12.5f, 0}, .width = 3.0f, .length = 6.0f},
                .props = row(-12, 12.5f, 0, 3.0f, 9, {4}, 6) + row(-12, -0.5f, 180, 3.0f, 9, {}, 1) + Props{wall(0, 16.4f, 90, 30)},
                .stars = {{12, 6, 0}, {5, 6, 0}}});
 
-  l.push_back({.name = "Wait for the barrier", .start = {0, -14, 0}, .bay = bay(0, 14, 0, 3.6f, 6.0f),
+  l.push_back({.name = "Wait for the barrier", .start = {0, -14, 0}, .bay = {.pose = {0, 14, 0}, .width = 3.6f, .length = 6.0f},
                .props = Props{wall(-3.3f, -6, 0, 24), wall(3.3f, -6, 0, 24), boom(0, 2, 0, 6.2f), wall(0, -18.2f, 90, 7)} +
                    yard(-9, 6, 9, 19, deck_north | deck_east | deck_west) + Props{wall(-6.2f, 6, 90, 6), wall(6.2f, 6, 90, 6)},
                .stars = {{0, -8, 0}, {0, 9, 0}}});
 
-  l.push_back({.name = "The car lift", .start = {0, -16, 0}, .bay = bay(0, 13, 0, 3.6f, 6.0f, 2.0f),
+  l.push_back({.name = "The car lift", .start = {0, -16, 0}, .bay = {.pose = {0, 13, 0}, .width = 3.6f, .length = 6.0f, .floor = 2.0f},
                .props = lift_deck(0, 11.3f, 8, 12, 2.0f) + Props{cones(-3.2f, -10, -3.2f, -2, 5), cones(3.2f, -10, 3.2f, -2, 5)},
                .stars = {{0, -6, 0}, {0, 7.5f, 2.0f}}});
 
   // ---- 21-30: the same ideas, tighter and combined ----
-  l.push_back({.name = "Reverse parallel", .start = {-1, -16, 0}, .bay = bay(4.6f, 2, 0, 2.7f, 7.4f),
+  l.push_back({.name = "Reverse parallel", .start = {-1, -16, 0}, .bay = {.pose = {4.6f, 2, 0}, .width = 2.7f, .length = 7.4f},
                .props = Props{island(6.8f, 0, 0, 1.6f, 44)} + column(4.6f, -17.1f, 0, 6.4f, 7, {3}, 2) + Props{cones(-4.6f, -22, -4.6f, 20, 12)},
                .stars = {{-1, -6, 0}, {0.5f, 10, 0}}});
 
-  l.push_back({.name = "Slalom to the row", .start = {-26, -20, 0}, .bay = bay(10.8f, 14, 0, 3.2f, 6.0f),
+  l.push_back({.name = "Slalom to the row", .start = {-26, -20, 0}, .bay = {.pose = {10.8f, 14, 0}, .width = 3.2f, .length = 6.0f},
                .props = Props{cones(-26, -12, -26, 10, 8), cones(-20, -14, -20, 4, 6)} + row(-3.6f, 14, 0, 3.6f, 7, {4}, 3) +
                    Props{wall(7, 18, 90, 28), cone(-23, -8), cone(-23, 0), cone(-14, 6), cone(-8, 4), cone(-2, 6)},
                .stars = {{-23, -4, 0}, {-11, 6.5f, 0}, {2, 7.5f, 0}}});
 
-  l.push_back({.name = "Pillars, backwards", .start = {10, 3, 90}, .bay = bay(0, 9, 0, 3.3f, 6.0f),
+  l.push_back({.name = "Pillars, backwards", .start = {10, 3, 90}, .bay = {.pose = {0, 9, 0}, .width = 3.3f, .length = 6.0f},
                .props = Props{pillar(-3, 6.2f), pillar(3, 6.2f), pillar(-9, 6.2f), pillar(9, 6.2f), car(-6, 9, 0, 4), car(6, 9, 0, 7),
                      pillar(-9, -2.2f), pillar(-3, -2.2f), pillar(3, -2.2f), pillar(9, -2.2f), brick(0, 12.6f, 90, 26)} +
                    yard(-13.5f, -4.8f, 13.5f, 12.6f, deck_east | deck_west | deck_south),
                .stars = {{-6, 2, 0}}});
 
-  l.push_back({.name = "Twin humps", .start = {0, -28, 0}, .bay = bay(0, 24, 0, 3.6f, 6.0f),
+  l.push_back({.name = "Twin humps", .start = {0, -28, 0}, .bay = {.pose = {0, 24, 0}, .width = 3.6f, .length = 6.0f},
                .props = {barrier(-4.2f, -4, 0, 48), barrier(4.2f, -4, 0, 48), hump(0, -12, 0, 4.2f, 0.5f, 2.5f), hump(0, 6, 0, 4.2f, 0.7f, 2.0f)},
                .stars = {{0, -12, 0.5f}, {0, -3, 0}, {0, 6, 0.7f}}});
 
-  l.push_back({.name = "Gate, then the row", .start = {-20, -16, 0}, .bay = bay(3.2f, 14, 0, 3.2f, 6.0f),
+  l.push_back({.name = "Gate, then the row", .start = {-20, -16, 0}, .bay = {.pose = {3.2f, 14, 0}, .width = 3.2f, .length = 6.0f},
                .props = Props{wall(-23.3f, -8, 0, 24), wall(-16.7f, -8, 0, 24), boom(-20, 2, 0, 6.2f), wall(-20, -20.2f, 90, 7)} +
                    row(-9.6f, 14, 0, 3.2f, 8, {4}, 2) + Props{wall(-6, 17.8f, 90, 36), wall(12.2f, 8, 0, 20), cone(-12, 4), cone(-6, 4)},
                .stars = {{-20, -8, 0}, {-12, 8, 0}}});
 
-  l.push_back({.name = "Deck parking", .start = {0, -22, 0}, .bay = bay(-3.2f, 14.5f, 0, 3.2f, 6.0f, 1.6f),
+  l.push_back({.name = "Deck parking", .start = {0, -22, 0}, .bay = {.pose = {-3.2f, 14.5f, 0}, .width = 3.2f, .length = 6.0f, .floor = 1.6f},
                .props = ramp_deck(0, 12.5f, 14, 14, 1.6f, 9) + row(-6.4f, 14.5f, 0, 3.2f, 5, {1, 3}, 5, 1.6f),
                .stars = {{0, 1, 0.8f}, {3.2f, 9, 1.6f}}});
 
-  l.push_back({.name = "Dead end", .start = {0, -14, 0}, .bay = bay(-5.6f, 8, 270, 3.4f, 6.0f),
+  l.push_back({.name = "Dead end", .start = {0, -14, 0}, .bay = {.pose = {-5.6f, 8, 270}, .width = 3.4f, .length = 6.0f},
                .props = yard(-9.2f, -22, 3.2f, 12, deck_north | deck_west | deck_south) + Props{wall(3.2f, -5, 0, 34)} +
                    Props{car(-5.6f, 4.3f, 270, 3), car(-5.6f, 11.7f, 270, 6)},
                .stars = {{0, -4, 0}}});
 
-  l.push_back({.name = "Island maze", .start = {-20, -22, 0}, .bay = bay(16, 16, 0, 3.3f, 6.0f),
+  l.push_back({.name = "Island maze", .start = {-20, -22, 0}, .bay = {.pose = {16, 16, 0}, .width = 3.3f, .length = 6.0f},
                .props = {island(-14, -10, 90, 2.4f, 14), island(4, -10, 90, 2.4f, 18), island(-8, 2, 90, 2.4f, 18), island(14, 2, 90, 2.4f, 10),
                          pillar(-2, 10), pillar(6, 10), car(12.7f, 16, 0, 4), car(19.3f, 16, 0, 1), wall(16, 19.6f, 90, 12)},
                .stars = {{-20, -4, 0}, {6, -4, 0}, {4, 8, 0}}});
 
-  l.push_back({.name = "Lift to the row", .start = {0, -18, 0}, .bay = bay(3.4f, 13.5f, 0, 3.3f, 6.0f, 2.0f),
+  l.push_back({.name = "Lift to the row", .start = {0, -18, 0}, .bay = {.pose = {3.4f, 13.5f, 0}, .width = 3.3f, .length = 6.0f, .floor = 2.0f},
                .props = lift_deck(0, 10.5f, 14, 14, 2.0f) + row(-3.4f, 13.5f, 0, 3.4f, 3, {2}, 6, 2.0f) + Props{on(2.0f, car(-5.4f, 13.5f, 0, 2))},
                .stars = {{0, -8, 0}, {0, 6, 2.0f}}});
 
-  l.push_back({.name = "Tight parallel", .start = {-1, -16, 0}, .bay = bay(4.6f, 2, 0, 2.6f, 7.0f),
+  l.push_back({.name = "Tight parallel", .start = {-1, -16, 0}, .bay = {.pose = {4.6f, 2, 0}, .width = 2.6f, .length = 7.0f},
                .props = Props{island(6.8f, 0, 0, 1.6f, 44)} + column(4.6f, -16.2f, 0, 6.05f, 7, {3}, 4) + Props{cones(-4.4f, -22, -4.4f, 20, 12)},
                .stars = {{-1, -8, 0}, {0, 12, 0}}});
 
   // ---- 31-40: everything at once ----
-  l.push_back({.name = "Chicane to a tight bay", .start = {0, -28, 0}, .bay = bay(0, 26, 0, 2.9f, 6.0f),
+  l.push_back({.name = "Chicane to a tight bay", .start = {0, -28, 0}, .bay = {.pose = {0, 26, 0}, .width = 2.9f, .length = 6.0f},
                .props = Props{barrier(-4.4f, -16, 90, 9), barrier(4.4f, -4, 90, 9), barrier(-4.4f, 8, 90, 9), barrier(-9.2f, -2, 0, 36),
                      barrier(9.2f, -2, 0, 36)} +
                    row(-8.7f, 26, 0, 2.9f, 7, {3}, 1) + Props{wall(0, 29.8f, 90, 22)},
                .stars = {{4.5f, -16, 0}, {-4.5f, -4, 0}, {4.5f, 8, 0}}});
 
-  l.push_back({.name = "Gate and ramp", .start = {0, -26, 0}, .bay = bay(0, 17, 0, 3.2f, 6.0f, 1.5f),
+  l.push_back({.name = "Gate and ramp", .start = {0, -26, 0}, .bay = {.pose = {0, 17, 0}, .width = 3.2f, .length = 6.0f, .floor = 1.5f},
                .props = Props{wall(-3.3f, -17, 0, 18), wall(3.3f, -17, 0, 18), boom(0, -10, 0, 6.2f)} + ramp_deck(0, 14, 8, 12, 1.5f, 9) +
                    Props{cones(-3.3f, -8, -5.5f, 0, 4), cones(3.3f, -8, 5.5f, 0, 4), on(1.5f, car(-2.4f, 13.5f, 0, 3))},
                .stars = {{0, -18, 0}, {0, 3, 0.75f}}});
 
-  l.push_back({.name = "Crowded lot", .start = {-28, -28, 45}, .bay = bay(26, 26, 0, 3.1f, 6.0f),
+  l.push_back({.name = "Crowded lot", .start = {-28, -28, 45}, .bay = {.pose = {26, 26, 0}, .width = 3.1f, .length = 6.0f},
                .props = Props{car(-20, -18, 30, 1), car(-12, -24, 100, 4), car(-14, -10, 200, 6), car(-4, -16, 70, 2), car(-2, -4, 160, 5),
                      car(8, -12, 20, 7), car(4, 6, 250, 3), car(14, 0, 120, 0), car(16, 14, 80, 6), car(-8, 10, 10, 4),
                      car(22.9f, 26, 0, 2), car(29.1f, 26, 0, 5), cone(-16, -16), cone(0, -10), cone(10, 4), cone(20, 16),
                      cone(6, 16), wall(26, 29.8f, 90, 12)},
                .stars = {{-14, -16, 0}, {2, -6, 0}, {16, 8, 0}}});
 
-  l.push_back({.name = "Reverse between pillars", .start = {8, 3, 90}, .bay = bay(0, 8.6f, 0, 3.0f, 6.0f),
+  l.push_back({.name = "Reverse between pillars", .start = {8, 3, 90}, .bay = {.pose = {0, 8.6f, 0}, .width = 3.0f, .length = 6.0f},
                .props = Props{pillar(-1.85f, 5.9f), pillar(1.85f, 5.9f), pillar(-1.85f, 11.3f), pillar(1.85f, 11.3f), car(-4.4f, 8.6f, 0, 5),
                      car(4.4f, 8.6f, 0, 0), brick(0, 12, 90, 22)} +
                    yard(-11, -1.4f, 11, 12, deck_east | deck_west | deck_south),
                .stars = {{-5, 2.5f, 0}}});
 
-  l.push_back({.name = "Lift, then reverse", .start = {0, -18, 0}, .bay = bay(-3.6f, 12, 180, 3.2f, 6.0f, 2.0f),
+  l.push_back({.name = "Lift, then reverse", .start = {0, -18, 0}, .bay = {.pose = {-3.6f, 12, 180}, .width = 3.2f, .length = 6.0f, .floor = 2.0f},
                .props = lift_deck(0, 13, 14, 20, 2.0f) + Props{on(2.0f, car(-0.3f, 12, 180, 4)), on(2.0f, cone(4.5f, 8)), on(2.0f, cone(4.5f, 15))},
                .stars = {{0, -8, 0}, {2, 8, 2.0f}}});
 
-  l.push_back({.name = "Cone maze", .start = {-22, -24, 0}, .bay = bay(22, 22, 0, 3.2f, 6.0f),
+  l.push_back({.name = "Cone maze", .start = {-22, -24, 0}, .bay = {.pose = {22, 22, 0}, .width = 3.2f, .length = 6.0f},
                .props = {cones(-26, -14, -8, -14, 10), cones(-16, -4, 4, -4, 11), cones(-4, -14, 20, -14, 13), cones(-6, 6, 26, 6, 17),
                          cones(-26, -14, -26, 16, 16), cones(-6, 6, -6, 16, 6), cones(12, 14, 20, 14, 5), car(18.8f, 22, 0, 3),
                          car(25.2f, 22, 0, 6), wall(22, 25.6f, 90, 14)},
                .stars = {{-20, -8, 0}, {10, -8, 0}, {10, 10, 0}}});
 
-  l.push_back({.name = "Humps and cones", .start = {0, -28, 0}, .bay = bay(0, 26, 0, 3.0f, 6.0f),
+  l.push_back({.name = "Humps and cones", .start = {0, -28, 0}, .bay = {.pose = {0, 26, 0}, .width = 3.0f, .length = 6.0f},
                .props = Props{barrier(-4.2f, -14, 0, 24), barrier(4.2f, -14, 0, 24), hump(0, -14, 0, 4.2f, 0.6f, 3.0f), cones(-1.8f, 0, -7, 0, 3),
                      cones(1.8f, 8, 7, 8, 3), cones(-1.8f, 16, -7, 16, 3), cones(-8, -2, -8, 22, 9), cones(8, -2, 8, 22, 9)} +
                    row(-6, 26, 0, 3.0f, 5, {2}, 4),
                .stars = {{0, -14, 0.6f}, {4, 0, 0}, {-4, 8, 0}}});
 
-  l.push_back({.name = "Squeeze at the kerb", .start = {-1, -18, 0}, .bay = bay(4.6f, 2, 0, 2.5f, 6.8f),
+  l.push_back({.name = "Squeeze at the kerb", .start = {-1, -18, 0}, .bay = {.pose = {4.6f, 2, 0}, .width = 2.5f, .length = 6.8f},
                .props = Props{island(6.8f, 0, 0, 1.6f, 44)} + column(4.6f, -15.6f, 0, 5.85f, 7, {3}, 6) +
                    Props{cones(-4.2f, -22, -4.2f, 20, 12), cone(1.2f, -8), cone(1.2f, 12)},
                .stars = {{-1, -8, 0}, {0, 14, 0}}});
 
-  l.push_back({.name = "Gate, slalom, row", .start = {-24, -26, 0}, .bay = bay(14.5f, 20, 0, 2.9f, 6.0f),
+  l.push_back({.name = "Gate, slalom, row", .start = {-24, -26, 0}, .bay = {.pose = {14.5f, 20, 0}, .width = 2.9f, .length = 6.0f},
                .props = Props{wall(-27.3f, -18, 0, 16), wall(-20.7f, -18, 0, 16), boom(-24, -11, 0, 6.2f), cones(-28, -4, -20, -4, 4),
                      cones(-16, 2, -8, 2, 4), cones(-4, -4, 4, -4, 4)} +
                    row(5.8f, 20, 0, 2.9f, 7, {3}, 2) + Props{wall(14.5f, 23.8f, 90, 22), cones(-30, -8, -30, 12, 8)},
                .stars = {{-24, -4, 0}, {-12, -4, 0}, {0, 2, 0}}});
 
-  l.push_back({.name = "The grand finale", .start = {0, -30, 0}, .bay = bay(-2.6f, 16.2f, 0, 2.8f, 6.0f, 2.0f),
+  l.push_back({.name = "The grand finale", .start = {0, -30, 0}, .bay = {.pose = {-2.6f, 16.2f, 0}, .width = 2.8f, .length = 6.0f, .floor = 2.0f},
                .props = Props{cones(-5, -24, -1.5f, -24, 3), cones(1.5f, -18, 5, -18, 3), cones(-5, -12, -1.5f, -12, 3), cones(-7, -28, -7, -6, 9),
                      cones(7, -28, 7, -6, 9)} +
                    lift_deck(0, 14.3f, 10, 12, 2.0f) + Props{on(2.0f, car(0.2f, 16.2f, 0, 6))},
