@@ -6,7 +6,8 @@
 //   scene_shadows.cpp    the sun's shadow map
 //   scene_sky.cpp        the sky behind everything
 //   scene_particles.cpp  particle stepping and billboards
-//   scene_targets.cpp    cameras drawing into named textures, the scaled-down world target
+//   scene_targets.cpp    cameras drawing into named textures, the off-screen world target
+//   scene_smoothing.cpp  the edge-smoothing pass of Medium and High
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -128,7 +129,7 @@ struct View {
 View make_view(const CameraItem& c, float aspect, float draw_distance);
 
 struct SceneRenderer::Impl {
-  gl::Program mesh_prog, depth_prog, sky_prog, particle_prog;
+  gl::Program depth_prog, sky_prog, particle_prog;
   gl::Texture textures;
   gl::Buffer instance_vbo;
   std::size_t instance_capacity = 0;
@@ -146,11 +147,16 @@ struct SceneRenderer::Impl {
   std::uint64_t shadow_frame = 0;
   glm::vec3 shadow_focus{0.0f};
 
-  // Low quality draws the world into this smaller target and scales it up.
-  gl::Framebuffer scaled_fbo;
-  gl::Texture scaled_color;
-  gl::Renderbuffer scaled_depth;
-  int scaled_w = 0, scaled_h = 0;
+  // The world drawn off screen: smaller and scaled up (Low), or at full size for the edge
+  // smoothing pass (Medium, High).
+  gl::Framebuffer world_fbo;
+  gl::Texture world_color;
+  gl::Renderbuffer world_depth;
+  int world_w = 0, world_h = 0;
+  gl::Program smooth_prog;
+  GLint e_texel = -1;
+  gl::VertexArray smooth_vao;
+  int texture_filter = -1;
 
   std::vector<GpuMesh> meshes;
   std::unordered_map<MeshKey, int, MeshKeyHash> mesh_index;
@@ -177,8 +183,14 @@ struct SceneRenderer::Impl {
   int main_viewport_h = 720;
 
   // uniform locations
-  GLint m_view_proj, m_shadow_matrix, m_shadow_taps, m_shadow_texel, m_shadow_bias, m_sun_dir, m_sun_color, m_ambient,
-      m_camera_pos, m_fog_color, m_fog;
+  // The mesh program in each shadow form: none, one tap, four taps.
+  struct MeshProgram {
+    gl::Program prog;
+    int taps = 0;
+    GLint view_proj = -1, shadow_matrix = -1, shadow_texel = -1, shadow_bias = -1, sun_dir = -1, sun_color = -1, ambient = -1,
+          camera_pos = -1, fog_color = -1, fog = -1;
+  };
+  MeshProgram mesh_progs[3];
   GLint d_view_proj;
   GLint s_inv_view_proj, s_top, s_horizon, s_fog_color, s_sun_dir, s_sun_color, s_time, s_clouds;
   GLint p_view_proj, p_right, p_up;
@@ -209,7 +221,10 @@ struct SceneRenderer::Impl {
   void draw_particles(const View& v, RenderStats& stats);
 
   RenderTarget& target(const std::string& name);
-  void ensure_scaled(int w, int h);
+  void ensure_world_target(int w, int h);
+  bool init_smoothing(std::string& error);
+  void smooth_edges(RenderStats& stats);
+  void set_texture_filter(bool trilinear);
 };
 
 }  // namespace rc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -13,6 +14,8 @@ namespace rc {
 
 namespace {
 
+// Compiled once per shadow form (SHADOW_TAPS 0, 1 or 4): a software rasterizer runs every
+// branch of a shader, so a level without shadows must not carry their code.
 const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -25,9 +28,17 @@ layout(location = 7) in vec4 i_m2;
 layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_params;
 uniform mat4 u_view_proj;
-out vec3 v_world;
+uniform vec3 u_camera_pos;
+out vec3 v_to_camera;
 out vec3 v_normal;
 out vec2 v_uv;
+#if SHADOW_TAPS > 0
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_normal_bias;
+// The light's projection is orthographic, so the map position is affine in the world position
+// and interpolates exactly.
+out vec3 v_shadow;
+#endif
 // Few outputs on purpose: a software rasterizer sets up every one of them per triangle.
 flat out vec4 v_tint;   // rgb: the part's colour (material for painted parts), a: 1 painted
 flat out vec3 v_extra;  // texture layer, glow, alpha
@@ -40,8 +51,11 @@ void main() {
   // Cofactor matrix: right normals under any scale, without an inverse per vertex.
   vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
   v_normal = n * sign(dot(c0, cross(c1, c2)));
-  v_world = w;
+  v_to_camera = u_camera_pos - w;
   v_uv = a_uv * i_params.xy;
+#if SHADOW_TAPS > 0
+  v_shadow = (u_shadow_matrix * vec4(w + normalize(v_normal) * u_shadow_normal_bias, 1.0)).xyz;
+#endif
   v_tint = vec4(a_color.a > 0.5 ? i_color.rgb * a_color.rgb : a_color.rgb, a_color.a);
   v_extra = vec3(i_params.w, clamp(i_params.z + a_glow, 0.0, 1.0), i_color.a);
   gl_Position = u_view_proj * vec4(w, 1.0);
@@ -49,73 +63,73 @@ void main() {
 )";
 
 const char* mesh_fs = R"(
-in vec3 v_world;
+in vec3 v_to_camera;
 in vec3 v_normal;
 in vec2 v_uv;
+#if SHADOW_TAPS > 0
+in vec3 v_shadow;
+uniform sampler2DShadow u_shadow;
+uniform float u_shadow_texel;
+#endif
 flat in vec4 v_tint;
 flat in vec3 v_extra;
 uniform sampler2DArray u_textures;
-uniform sampler2DShadow u_shadow;
-uniform mat4 u_shadow_matrix;
-uniform int u_shadow_taps;
-uniform float u_shadow_texel;
-uniform float u_shadow_normal_bias;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
-uniform vec3 u_camera_pos;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 out vec4 frag;
 
-float shadow_at(vec3 world, vec3 n) {
-  if (u_shadow_taps == 0) return 1.0;
-  vec4 sp = u_shadow_matrix * vec4(world + n * u_shadow_normal_bias, 1.0);
-  vec3 s = sp.xyz;
+float shadow_at() {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
+  vec3 s = v_shadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  float r;
-  if (u_shadow_taps == 1) {
-    r = textureLod(u_shadow, s, 0.0);
-  } else {
-    float t = u_shadow_texel;
-    r = 0.25 * (textureLod(u_shadow, s + vec3(-t, -t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, -t, 0.0), 0.0) +
-                textureLod(u_shadow, s + vec3(-t, t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, t, 0.0), 0.0));
-  }
+#if SHADOW_TAPS == 1
+  float r = textureLod(u_shadow, s, 0.0);
+#else
+  float t = u_shadow_texel;
+  float r = 0.25 * (textureLod(u_shadow, s + vec3(-t, -t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, -t, 0.0), 0.0) +
+                    textureLod(u_shadow, s + vec3(-t, t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, t, 0.0), 0.0));
+#endif
   vec2 e = abs(s.xy - 0.5) * 2.0;
   return mix(r, 1.0, smoothstep(0.75, 1.0, max(e.x, e.y)));
+#endif
 }
 
-// The mip level from the uv footprint, clamped and safe from the huge (or not finite)
-// derivatives of faces seen edge-on, which send a software rasterizer's sampler astray. At
-// grazing angles the blurrier axis may lead by 1.5 levels at most: roads keep their markings
-// (as anisotropic filtering would) without its extra samples.
-float mip_level(vec2 uv) {
-  vec2 dx = dFdx(uv) * 256.0;
-  vec2 dy = dFdy(uv) * 256.0;
-  float a = dot(dx, dx);
-  float b = dot(dy, dy);
-  if (!(a < 1e12)) a = 1e12;
-  if (!(b < 1e12)) b = 1e12;
-  float sharp = 0.5 * log2(max(min(a, b), 1e-8));
-  float blur = 0.5 * log2(max(max(a, b), 1e-8));
-  return clamp(max(blur - 1.5, sharp), 0.0, 8.0);
+// The surface texture with the mip level taken once per 2x2 block of pixels (a software
+// rasterizer's fast path; a level per pixel costs it several times more), from derivatives kept
+// finite and in range, since those of faces seen edge-on send its sampler astray. At grazing
+// angles the blurrier axis may lead by 1.5 levels at most: roads keep their markings (as
+// anisotropic filtering would) without its extra samples.
+vec4 surface(vec2 uv, float layer) {
+  vec2 dx = dFdx(uv), dy = dFdy(uv);
+  float a = dot(dx, dx) * 65536.0, b = dot(dy, dy) * 65536.0;
+  if (!(a < 1e10)) { a = 1e10; dx = vec2(1e5 / 256.0, 0.0); }
+  if (!(b < 1e10)) { b = 1e10; dy = vec2(0.0, 1e5 / 256.0); }
+  float longest = sqrt(max(a, b)), shortest = sqrt(min(a, b));
+  float want = clamp(max(longest * 0.35355, shortest), 1e-4, 256.0);
+  float k = want / max(longest, 1e-8);
+  return textureGrad(u_textures, vec3(uv, layer), dx * k, dy * k);
 }
 
 void main() {
   // Painted parts take the material's colour and texture; texture alpha 0 marks paint that
   // keeps its own colour (road lines, mortar, window glass). Fixed parts keep theirs.
-  vec4 tex = textureLod(u_textures, vec3(v_uv, v_extra.x), mip_level(v_uv));
+  vec4 tex = surface(v_uv, v_extra.x);
   vec3 albedo = v_tint.a > 0.5 ? mix(tex.rgb, tex.rgb * v_tint.rgb, tex.a) : v_tint.rgb;
   vec3 n = normalize(v_normal);
   float ndl = dot(n, u_sun_dir);
-  float sh = ndl > 0.0 ? shadow_at(v_world, n) : 0.0;
-  vec3 v = normalize(u_camera_pos - v_world);
+  float sh = ndl > 0.0 ? shadow_at() : 0.0;
+  float d = length(v_to_camera);
+  vec3 v = v_to_camera / max(d, 1e-4);
   vec3 h = normalize(v + u_sun_dir);
   float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.2 * sh;
   vec3 hemi = mix(u_ambient * 0.72, u_ambient * 1.18, n.y * 0.5 + 0.5);
   vec3 color = albedo * (hemi + u_sun_color * max(ndl, 0.0) * sh) + u_sun_color * spec;
   color = mix(color, albedo * 1.2, v_extra.y);
-  float d = length(v_world - u_camera_pos);
   float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
   frag = vec4(mix(color, u_fog_color, f), v_extra.z);
 }
@@ -124,23 +138,28 @@ void main() {
 }  // namespace
 
 bool SceneRenderer::Impl::init_meshes(std::string& error) {
-  mesh_prog = gl::make_program(mesh_vs, mesh_fs, error);
-  if (!mesh_prog) return false;
-  auto u = [](const gl::Program& p, const char* n) { return gl::uniform(p, n); };
-  m_view_proj = u(mesh_prog, "u_view_proj");
-  m_shadow_matrix = u(mesh_prog, "u_shadow_matrix");
-  m_shadow_taps = u(mesh_prog, "u_shadow_taps");
-  m_shadow_texel = u(mesh_prog, "u_shadow_texel");
-  m_shadow_bias = u(mesh_prog, "u_shadow_normal_bias");
-  m_sun_dir = u(mesh_prog, "u_sun_dir");
-  m_sun_color = u(mesh_prog, "u_sun_color");
-  m_ambient = u(mesh_prog, "u_ambient");
-  m_camera_pos = u(mesh_prog, "u_camera_pos");
-  m_fog_color = u(mesh_prog, "u_fog_color");
-  m_fog = u(mesh_prog, "u_fog");
-  glUseProgram(mesh_prog.id());
-  glUniform1i(u(mesh_prog, "u_textures"), 0);
-  glUniform1i(u(mesh_prog, "u_shadow"), 1);
+  const int taps[3] = {0, 1, 4};
+  for (int i = 0; i < 3; ++i) {
+    const std::string define = "#define SHADOW_TAPS " + std::to_string(taps[i]) + "\n";
+    MeshProgram& m = mesh_progs[i];
+    m.taps = taps[i];
+    m.prog = gl::make_program((define + mesh_vs).c_str(), (define + mesh_fs).c_str(), error);
+    if (!m.prog) return false;
+    auto u = [&](const char* n) { return gl::uniform(m.prog, n); };
+    m.view_proj = u("u_view_proj");
+    m.shadow_matrix = u("u_shadow_matrix");
+    m.shadow_texel = u("u_shadow_texel");
+    m.shadow_bias = u("u_shadow_normal_bias");
+    m.sun_dir = u("u_sun_dir");
+    m.sun_color = u("u_sun_color");
+    m.ambient = u("u_ambient");
+    m.camera_pos = u("u_camera_pos");
+    m.fog_color = u("u_fog_color");
+    m.fog = u("u_fog");
+    glUseProgram(m.prog.id());
+    glUniform1i(u("u_textures"), 0);
+    glUniform1i(u("u_shadow"), 1);
+  }
 
   // Every surface texture is one layer of an array, so texture changes never split a draw.
   const int size = 256;

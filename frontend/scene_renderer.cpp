@@ -15,9 +15,15 @@ namespace rc {
 
 QualityProfile quality_profile(int level) {
   switch (level) {
-    case 0: return {0.7f, 0, 0, 0.0f, 0.6f};
-    case 1: return {1.0f, 1024, 1, 60.0f, 0.8f};
-    default: return {1.0f, 2048, 4, 90.0f, 1.0f};
+    case 0:
+      return {.resolution_scale = 0.7f, .shadow_size = 0, .shadow_taps = 0, .shadow_distance = 0.0f, .draw_distance = 0.6f,
+              .smooth_edges = false, .trilinear = false};
+    case 1:
+      return {.resolution_scale = 1.0f, .shadow_size = 1024, .shadow_taps = 1, .shadow_distance = 60.0f, .draw_distance = 0.8f,
+              .smooth_edges = true, .trilinear = false};
+    default:
+      return {.resolution_scale = 1.0f, .shadow_size = 2048, .shadow_taps = 4, .shadow_distance = 90.0f, .draw_distance = 1.0f,
+              .smooth_edges = true, .trilinear = true};
   }
 }
 
@@ -77,21 +83,22 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(mesh_prog.id());
-  glUniformMatrix4fv(m_view_proj, 1, GL_FALSE, glm::value_ptr(v.view_proj));
-  glUniform3fv(m_camera_pos, 1, glm::value_ptr(v.position));
-  glUniform3fv(m_sun_dir, 1, glm::value_ptr(-sun_dir));
-  glUniform3fv(m_sun_color, 1, glm::value_ptr(sun_color));
-  glUniform3fv(m_ambient, 1, glm::value_ptr(env.ambient));
-  glUniform3fv(m_fog_color, 1, glm::value_ptr(env.fog_color));
+  const bool use_shadows = shadows && shadow_valid;
+  const int taps = use_shadows ? quality.shadow_taps : 0;
+  const MeshProgram& mp = mesh_progs[taps <= 0 ? 0 : taps == 1 ? 1 : 2];
+  glUseProgram(mp.prog.id());
+  glUniformMatrix4fv(mp.view_proj, 1, GL_FALSE, glm::value_ptr(v.view_proj));
+  glUniform3fv(mp.camera_pos, 1, glm::value_ptr(v.position));
+  glUniform3fv(mp.sun_dir, 1, glm::value_ptr(-sun_dir));
+  glUniform3fv(mp.sun_color, 1, glm::value_ptr(sun_color));
+  glUniform3fv(mp.ambient, 1, glm::value_ptr(env.ambient));
+  glUniform3fv(mp.fog_color, 1, glm::value_ptr(env.fog_color));
   // An overhead map has no haze.
   const glm::vec2 fog = v.orthographic ? glm::vec2(1e6f, 2e6f) : glm::vec2(env.fog_start, env.fog_end);
-  glUniform2fv(m_fog, 1, glm::value_ptr(fog));
-  const bool use_shadows = shadows && shadow_valid;
-  glUniform1i(m_shadow_taps, use_shadows ? quality.shadow_taps : 0);
-  glUniformMatrix4fv(m_shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-  glUniform1f(m_shadow_texel, shadow_texel);
-  glUniform1f(m_shadow_bias, shadow_normal_bias);
+  glUniform2fv(mp.fog, 1, glm::value_ptr(fog));
+  glUniformMatrix4fv(mp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+  glUniform1f(mp.shadow_texel, shadow_texel);
+  glUniform1f(mp.shadow_bias, shadow_normal_bias);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, use_shadows ? shadow_tex.id() : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -126,7 +133,9 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init(std::string& error) {
   Impl& I = *impl_;
-  if (!I.init_meshes(error) || !I.init_shadows(error) || !I.init_sky(error) || !I.init_particles(error)) return false;
+  if (!I.init_meshes(error) || !I.init_shadows(error) || !I.init_sky(error) || !I.init_particles(error) ||
+      !I.init_smoothing(error))
+    return false;
 
   // Meshes are wound counter-clockwise seen from outside in our (left-handed on screen) axes.
   glFrontFace(GL_CW);
@@ -166,6 +175,9 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
   const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
   const bool scaled = w != width || h != height;
+  // A scaled world is soft already; edge smoothing is for the full-size one.
+  const bool smooth = !scaled && I.quality.smooth_edges;
+  const bool offscreen = scaled || smooth;
 
   // The main view: the topmost camera covering most of the screen; it gets the shadows.
   const CameraItem* main = cams.front();
@@ -182,9 +194,10 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     I.render_shadows(I.main, stats_);
   }
 
-  if (scaled) {
-    I.ensure_scaled(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, I.scaled_fbo.id());
+  I.set_texture_filter(I.quality.trilinear);
+  if (offscreen) {
+    I.ensure_world_target(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, I.world_fbo.id());
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -201,8 +214,12 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     ++stats_.cameras;
   }
   glDisable(GL_SCISSOR_TEST);
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.scaled_fbo.id());
+  if (smooth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    I.smooth_edges(stats_);
+  } else if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.world_fbo.id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

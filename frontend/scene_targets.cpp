@@ -24,23 +24,33 @@ RenderTarget& SceneRenderer::Impl::target(const std::string& name) {
   return t;
 }
 
-void SceneRenderer::Impl::ensure_scaled(int w, int h) {
-  if (w == scaled_w && h == scaled_h && scaled_fbo) return;
-  scaled_w = w;
-  scaled_h = h;
-  scaled_color = gl::make_texture();
-  glBindTexture(GL_TEXTURE_2D, scaled_color.id());
+void SceneRenderer::Impl::ensure_world_target(int w, int h) {
+  if (w == world_w && h == world_h && world_fbo) return;
+  world_w = w;
+  world_h = h;
+  world_color = gl::make_texture();
+  glBindTexture(GL_TEXTURE_2D, world_color.id());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  scaled_depth = gl::make_renderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth.id());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  world_depth = gl::make_renderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, world_depth.id());
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  scaled_fbo = gl::make_framebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo.id());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled_color.id(), 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth.id());
+  world_fbo = gl::make_framebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, world_fbo.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, world_color.id(), 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, world_depth.id());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::Impl::set_texture_filter(bool trilinear) {
+  const int filter = trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+  if (filter == texture_filter) return;
+  texture_filter = filter;
+  glBindTexture(GL_TEXTURE_2D_ARRAY, textures.id());
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);
 }
 
 void SceneRenderer::render_targets(const SceneSnapshot& snap) {

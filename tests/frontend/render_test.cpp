@@ -275,6 +275,40 @@ TEST_F(RenderTest, EveryQualityLevelDrawsTheScene) {
   }
 }
 
+// A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed, every pixel is
+// either slab or background; smoothed, pixels along the slanted edge lie in between.
+TEST_F(RenderTest, MediumAndHighSmoothSlantedEdges) {
+  engine.scenes().add("Edge", [](Engine& e) {
+    GameObject& cam = e.create("Main Camera");
+    cam.local_position = {0.0f, 0.0f, -10.0f};
+    Camera& c = cam.add<Camera>();
+    c.orthographic = true;
+    c.orthographic_size = 5.0f;
+    c.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
+    GameObject& slab = e.create("Slab");
+    slab.set_euler({0.0f, 0.0f, 20.0f});
+    Material white{{1.0f, 1.0f, 1.0f, 1.0f}};
+    white.emission = 1.0f;
+    slab.add<MeshRenderer>(MeshDesc{MeshKind::box, {4.0f, 20.0f, 1.0f}}, white);
+  });
+  engine.load_scene_now("Edge");
+  for (int level = 1; level <= 2; ++level) {
+    engine.quality().set_level(level);
+    frames(2);
+    const Picture img = shot("edge" + std::to_string(level) + ".png");
+    int rows_with_middle = 0;
+    for (int y = img.height / 4; y < img.height * 3 / 4; ++y) {
+      bool middle = false;
+      for (int x = 0; x < img.width / 2; ++x) {
+        const float l = img.at(x, y).g;
+        middle = middle || (l > 0.15f && l < 0.85f);
+      }
+      rows_with_middle += middle;
+    }
+    EXPECT_GT(rows_with_middle, img.height / 2 * 3 / 4) << "level " << level;
+  }
+}
+
 // A top-down camera into a named texture, shown by a round UI image: the minimap path.
 void build_minimap_scene(Engine& e) {
   GameObject& sun = e.create("Sun");
