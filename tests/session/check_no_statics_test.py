@@ -54,11 +54,11 @@ class NoStaticsCheck(unittest.TestCase):
         self.assertEqual(
             result.stdout.splitlines(),
             [
+                "packages/orbit/orbit.cpp:1: mutable namespace-scope state: std::function<void()> on_turn;",
                 "game/menu/Menu.cpp:2: mutable namespace-scope state: int opened = 0;",
                 "game/menu/Menu.cpp:7: mutable static state: static bool once = false;",
                 "game/menu/Menu.hpp:3: mutable static state: static Ref<Menu> instance;",
                 "game/menu/Menu.hpp:4: mutable static state: static inline int visits = 0;",
-                "packages/orbit/orbit.cpp:1: mutable namespace-scope state: std::function<void()> on_turn;",
             ],
         )
 
