@@ -18,7 +18,7 @@ namespace {
 
 std::shared_ptr<Material> make(glm::vec4 color, TextureKind texture = TextureKind::none, glm::vec2 tiling = glm::vec2(1.0f),
                                float emission = 0.0f) {
-  return std::make_shared<Material>(Material{color, texture, tiling, emission});
+  return std::make_shared<Material>(Material{.color = color, .texture = texture, .tiling = tiling, .emission = emission});
 }
 
 glm::quat yaw_rotation(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }

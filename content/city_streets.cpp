@@ -40,14 +40,14 @@ void build_roads(CityBuilder& b) {
   for (std::size_t n = 0; n < net.nodes().size(); ++n) {
     const float s = net.setback(static_cast<int>(n));
     if (s <= 0.0f) continue;
-    b.mesh(roads, "Junction" + std::to_string(n), MeshDesc{MeshKind::road, {2.0f * s, 0.0f, 2.0f * s}, 2},
+    b.mesh(roads, "Junction" + std::to_string(n), MeshDesc{.kind = MeshKind::road, .size = {2.0f * s, 0.0f, 2.0f * s}, .variant = 2},
            net.nodes()[n].position + glm::vec3(0, lift, 0), glm::vec3(1.0f), b.palette().asphalt);
   }
 
   // Zebra crossings across every mouth of the junctions inside the ring: one piece each, a
   // single row of the chequer texture (its dark squares close to the asphalt's grey).
   GameObject& crossings = b.group("Crossings");
-  const auto zebra = std::make_shared<Material>(Material{{0.95f, 0.95f, 0.93f, 1.0f}, TextureKind::checker, {7.0f / 8.0f * 2.0f, 0.124f}});
+  const auto zebra = std::make_shared<Material>(Material{.color = {0.95f, 0.95f, 0.93f, 1.0f}, .texture = TextureKind::checker, .tiling = {7.0f / 8.0f * 2.0f, 0.124f}});
   int n = 0;
   for (const CityPlace& c : city_crossings())
     b.mesh(crossings, "Crossing" + std::to_string(n++), MeshDesc{MeshKind::box, glm::vec3(1.0f)}, c.position + glm::vec3(0, lift + 0.005f, 0),

@@ -254,7 +254,7 @@ void boom(Engine& engine, GameObject& root, const std::string& name, const Prop&
   pivot.add<Rigidbody>(RigidbodyDef{.mass = 50.0f, .kinematic = true});
   GameObject& bar = child(engine, pivot, "Bar", {w * 0.5f + 0.35f, 0.0f, 0.0f});
   bar.tag = "midbreaker";
-  bar.add<MeshRenderer>(MeshDesc{MeshKind::kerb, {w + 0.7f, 0.16f, 0.16f}, 1}, look::barrier);
+  bar.add<MeshRenderer>(MeshDesc{.kind = MeshKind::kerb, .size = {w + 0.7f, 0.16f, 0.16f}, .variant = 1}, look::barrier);
   bar.add<BoxCollider>(glm::vec3(w + 0.7f, 0.16f, 0.16f));
   Animator& anim = pivot.add<Animator>();
   const glm::vec3 hinge = pivot.local_position;
@@ -356,10 +356,10 @@ void build_parking_lot(Engine& engine) {
   const float half = lot_half_size;
   const float span = 2.0f * half + 8.0f;
   ground_box(engine, lot, "Ground", {0.0f, -0.25f, 0.0f}, 0.0f, {span, 0.5f, span},
-             Material{look::asphalt.color, TextureKind::asphalt, {span / 4.0f, span / 4.0f}});
+             Material{.color = look::asphalt.color, .texture = TextureKind::asphalt, .tiling = {span / 4.0f, span / 4.0f}});
   GameObject& grass = child(engine, lot, "Grass", {0.0f, -0.03f, 0.0f});
   grass.add<MeshRenderer>(MeshDesc{MeshKind::plane, {420.0f, 0.0f, 420.0f}},
-                          Material{look::grass.color, TextureKind::grass, {84.0f, 84.0f}}).cast_shadows = false;
+                          Material{.color = look::grass.color, .texture = TextureKind::grass, .tiling = {84.0f, 84.0f}}).cast_shadows = false;
 
   // The fence round the lot: low brick walls with a gap-free run, lamps along them.
   for (int side = 0; side < 4; ++side) {
@@ -375,7 +375,7 @@ void build_parking_lot(Engine& engine) {
       pole.add<MeshRenderer>(MeshDesc{MeshKind::cylinder, {0.18f, 6.0f, 0.18f}}, look::post);
       GameObject& lamp = child(engine, pole, "Head", {0.0f, 3.0f, 0.0f});
       lamp.add<MeshRenderer>(MeshDesc{MeshKind::box, {0.7f, 0.2f, 0.4f}},
-                             Material{{1.0f, 0.95f, 0.75f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f});
+                             Material{.color = {1.0f, 0.95f, 0.75f, 1.0f}, .texture = TextureKind::none, .tiling = {1.0f, 1.0f}, .emission = 0.8f});
     }
   }
   // Trees and buildings beyond the fence, for a place rather than a void.

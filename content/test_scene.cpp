@@ -129,7 +129,7 @@ void build_test_scene(Engine& engine) {
 
   GameObject& ground = engine.create("Ground");
   ground.tag = "Ground";
-  ground.add<MeshRenderer>(MeshDesc{MeshKind::plane, {200.0f, 0.0f, 200.0f}}, Material{{0.35f, 0.6f, 0.3f, 1.0f}, TextureKind::grass, {40.0f, 40.0f}});
+  ground.add<MeshRenderer>(MeshDesc{MeshKind::plane, {200.0f, 0.0f, 200.0f}}, Material{.color = {0.35f, 0.6f, 0.3f, 1.0f}, .texture = TextureKind::grass, .tiling = {40.0f, 40.0f}});
   // The ground's collider is a slab whose top is the plane.
   ground.add<BoxCollider>(glm::vec3(200.0f, 1.0f, 200.0f), glm::vec3(0.0f, -0.5f, 0.0f));
 

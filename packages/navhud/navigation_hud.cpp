@@ -70,7 +70,7 @@ void NavigationHud::update() {
         // A root of its own: the HUD usually sits on a canvas, and meshes do not belong there.
         GameObject& m = engine().create("NavMarker");
         m.layer = marker_layer;
-        m.add<MeshRenderer>(MeshDesc{MeshKind::cylinder, {t->marker_size, 0.1f, t->marker_size}}, Material{t->color, TextureKind::none, {1, 1}, 1.0f})
+        m.add<MeshRenderer>(MeshDesc{MeshKind::cylinder, {t->marker_size, 0.1f, t->marker_size}}, Material{.color = t->color, .texture = TextureKind::none, .tiling = {1, 1}, .emission = 1.0f})
             .cast_shadows = false;
         e.marker = Ref<GameObject>(&m);
       }
