@@ -23,8 +23,8 @@
 namespace rc {
 
 namespace look {
-const Material start_ring{{0.20f, 0.60f, 1.00f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f};
-const Material end_ring{{0.25f, 0.95f, 0.35f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f};
+const Material start_ring{.color = {0.20f, 0.60f, 1.00f, 1.0f}, .emission = 0.8f};
+const Material end_ring{.color = {0.25f, 0.95f, 0.35f, 1.0f}, .emission = 0.8f};
 const Material wreck{{0.55f, 0.52f, 0.50f, 1.0f}};
 const Material cone{{1.0f, 0.45f, 0.05f, 1.0f}};
 const Material injured{{0.80f, 0.62f, 0.48f, 1.0f}};
@@ -62,7 +62,7 @@ MissionCars build_mission_cars(Engine& engine) {
   MissionCars cars;
   for (int i = 0; i < car_count; ++i) {
     const CarTuning& t = car_preset(i);
-    GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{car_colors[i], i});
+    GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{.color = car_colors[i], .body_variant = i});
     car.tag = "Player";
     // Two lamps at the tail, lit while the brake is applied.
     GameObject& lights = engine.create("BrakeLights", &car);
@@ -71,7 +71,7 @@ MissionCars build_mission_cars(Engine& engine) {
       GameObject& lamp = engine.create(side < 0 ? "Left" : "Right", &lights);
       lamp.local_position = {static_cast<float>(side) * (t.width * 0.5f - 0.25f), 0.0f, 0.0f};
       lamp.add<MeshRenderer>(MeshDesc{MeshKind::box, {0.34f, 0.12f, 0.05f}},
-                             Material{{1.0f, 0.05f, 0.03f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 1.0f});
+                             Material{.color = {1.0f, 0.05f, 0.03f, 1.0f}, .emission = 1.0f});
     }
     lights.set_active(false);
     car.set_active(false);
