@@ -45,6 +45,9 @@ struct MissionSceneRefs {
 };
 
 // One level's root (inactive): its start point, end point and what the level needs besides.
+// A level's countdown belongs on an object active from the level's start (under its root), never
+// under the HUD: its start step stops the count, and the HUD first shows after the instructions'
+// Next has already let the count run.
 GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, const MissionLevel& level,
                                 const MissionSceneRefs& refs);
 
