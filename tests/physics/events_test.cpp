@@ -59,6 +59,34 @@ TEST(Triggers, StayIsSentEveryPhysicsStepNotEveryFrame) {
   EXPECT_EQ(s.ev.count("zone trigger_enter Mover"), 0);
 }
 
+// Notes its own hooks, in order.
+class StartProbe : public Script<StartProbe> {
+ public:
+  std::vector<std::string>* out = nullptr;
+  static TypeInfo reflect() { return TypeBuilder<StartProbe>("StartProbe").build(); }
+  void on_start() override { out->push_back("start"); }
+  void fixed_update() override { out->push_back("fixed"); }
+  void update() override { out->push_back("update"); }
+};
+
+// Adds a probe to its object when something enters its trigger.
+class ProbeOnEnter : public Script<ProbeOnEnter> {
+ public:
+  std::vector<std::string>* out = nullptr;
+  static TypeInfo reflect() { return TypeBuilder<ProbeOnEnter>("ProbeOnEnter").build(); }
+  void on_trigger_enter(GameObject&) override { object().add<StartProbe>().out = out; }
+};
+
+TEST(Triggers, AComponentMadeInAHandlerStartsBeforeTheFrameRunsItsOtherFixedSteps) {
+  TriggerScene s;
+  std::vector<std::string> hooks;
+  s.zone.add<ProbeOnEnter>().out = &hooks;
+  s.mover.local_position = {0.0f, 0.0f, 0.0f};  // inside: the first step of the frame enters
+  s.engine.step_frame(3.0f * Time::fixed_delta);
+  s.engine.step_frame(3.0f * Time::fixed_delta);
+  EXPECT_EQ(hooks, (std::vector<std::string>{"start", "update", "fixed", "fixed", "fixed", "update"}));
+}
+
 TEST(Triggers, ColliderOnAChildReportsToTheChildAndToTheBodysObject) {
   PhysicsFixture f;
   EventLog ev;
