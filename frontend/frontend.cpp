@@ -25,6 +25,7 @@
 #include "engine/prefs.hpp"
 #include "engine/ui_input.hpp"
 #include "frontend/font.hpp"
+#include "frontend/fullscreen.hpp"
 #include "frontend/input_map.hpp"
 #include "frontend/mixer.hpp"
 #include "frontend/scene_renderer.hpp"
@@ -129,7 +130,6 @@ class SdlFrontend final : public Frontend {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const int w = std::max(64, options_.width), h = std::max(64, options_.height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("roadcall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
       error = std::string("no window: ") + SDL_GetError();
@@ -140,6 +140,9 @@ class SdlFrontend final : public Frontend {
       error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
       return false;
     }
+    // Made fullscreen after it exists, the same way F11 does: a bare X server ignores the flag
+    // at creation too, and the picture would be drawn for a size the window never takes.
+    if (options_.fullscreen) fullscreen_.set(window_, true);
     SDL_GL_MakeCurrent(window_, context_);
     if (epoxy_gl_version() < 33) {
       error = "OpenGL 3.3 is needed; this display offers " + std::to_string(epoxy_gl_version() / 10) + "." +
@@ -385,8 +388,7 @@ class SdlFrontend final : public Frontend {
   }
 
   void toggle_fullscreen() {
-    const bool fs = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_.set(window_, !fullscreen_.on(window_));
     update_size();
   }
 
@@ -608,6 +610,7 @@ class SdlFrontend final : public Frontend {
   Engine& engine_;
   FrontendOptions options_;
   SDL_Window* window_ = nullptr;
+  FullscreenToggle fullscreen_;
   SDL_GLContext context_ = nullptr;
   bool video_subsystem_ = false, audio_subsystem_ = false, pad_subsystem_ = false;
   std::unique_ptr<SceneRenderer> scene_;
