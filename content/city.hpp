@@ -43,6 +43,8 @@ CityBox city_water();
 std::vector<std::vector<glm::vec3>> city_walkways();
 // The zebra crossings at the junctions inside the ring: centre on the road, facing across it.
 std::vector<CityPlace> city_crossings();
+// Shop fronts of the mid-rise blocks: on the pavement before each shop window, facing the street.
+std::vector<CityPlace> city_shop_fronts();
 
 // Every static object of the city, under one root object "City" (which also carries the road
 // map the autopilot and the fall-out recovery read).

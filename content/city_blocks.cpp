@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "content/city.hpp"
 #include "content/city_parts.hpp"
 #include "engine/engine.hpp"
 
@@ -67,23 +69,74 @@ void building(CityBuilder& b, GameObject& parent, const std::string& name, glm::
   b.box(parent, name + "Roof", base + glm::vec3(0, size.y + 0.2f, 0), {size.x + 0.4f, 0.4f, size.z + 0.4f}, b.palette().roof, false);
 }
 
-void towers(CityBuilder& b, GameObject& parent, const Block& k, float lo, float hi, int lots) {
+struct Lot {
+  glm::vec3 base{0.0f};  // centre of the footprint, on the pavement
+  glm::vec3 size{0.0f};
+  int i = 0, j = 0;
+};
+
+// A block's lots in a lots x lots grid, each building a little smaller than its lot.
+std::vector<Lot> lots_of(const Block& k, int lots) {
   const float margin = pavement_width + 2.0f, gap = 8.0f;
   const float w = (k.x1 - k.x0 - 2.0f * margin - gap * static_cast<float>(lots - 1)) / static_cast<float>(lots);
   const float d = (k.z1 - k.z0 - 2.0f * margin - gap * static_cast<float>(lots - 1)) / static_cast<float>(lots);
+  std::vector<Lot> out;
   for (int i = 0; i < lots; ++i)
     for (int j = 0; j < lots; ++j) {
-      const float r = hash01(k.bx * 7 + i, k.bz * 7 + j, lots);
-      const float h = lo + (hi - lo) * r;
       const float shrink = 0.8f + 0.2f * hash01(k.bx, k.bz, i * 5 + j);
-      const glm::vec3 base{k.x0 + margin + (w + gap) * static_cast<float>(i) + w * 0.5f, pavement_height,
-                           k.z0 + margin + (d + gap) * static_cast<float>(j) + d * 0.5f};
-      const glm::vec4 colour = facade_colours[static_cast<std::size_t>(r * 5.99f)];
-      building(b, parent, "Building" + std::to_string(i * lots + j), base, {w * shrink, h, d * shrink}, colour);
-      if (h > 30.0f)
-        b.box(parent, "Plant" + std::to_string(i * lots + j), base + glm::vec3(w * 0.15f, h + 1.6f, -d * 0.1f), {w * 0.3f, 2.8f, d * 0.25f},
-              b.palette().roof, false);
+      out.push_back({{k.x0 + margin + (w + gap) * static_cast<float>(i) + w * 0.5f, pavement_height,
+                      k.z0 + margin + (d + gap) * static_cast<float>(j) + d * 0.5f},
+                     {w * shrink, 0.0f, d * shrink}, i, j});
     }
+  return out;
+}
+
+struct ShopFront {
+  glm::vec3 facade{0.0f};  // middle of the shop window, on the pavement
+  glm::vec3 out{0.0f};     // towards the street
+  float width = 0.0f;
+};
+
+// The mid-rise blocks' outer lots have a shop on the street: the corner ones on their north or
+// south side.
+std::vector<ShopFront> shop_fronts_of(const Block& k) {
+  std::vector<ShopFront> out;
+  for (const Lot& l : lots_of(k, 3)) {
+    glm::vec3 dir{0.0f};
+    if (l.j == 2) dir = {0, 0, 1};
+    else if (l.j == 0) dir = {0, 0, -1};
+    else if (l.i == 2) dir = {1, 0, 0};
+    else if (l.i == 0) dir = {-1, 0, 0};
+    else continue;
+    const float half = std::abs(dir.x) > 0.0f ? l.size.x * 0.5f : l.size.z * 0.5f;
+    out.push_back({l.base + dir * half, dir, std::abs(dir.x) > 0.0f ? l.size.z : l.size.x});
+  }
+  return out;
+}
+
+void towers(CityBuilder& b, GameObject& parent, const Block& k, float lo, float hi, int lots) {
+  for (const Lot& l : lots_of(k, lots)) {
+    const int n = l.i * lots + l.j;
+    const float r = hash01(k.bx * 7 + l.i, k.bz * 7 + l.j, lots);
+    const float h = lo + (hi - lo) * r;
+    const glm::vec4 colour = facade_colours[static_cast<std::size_t>(r * 5.99f)];
+    building(b, parent, "Building" + std::to_string(n), l.base, {l.size.x, h, l.size.z}, colour);
+    if (h > 30.0f)
+      b.box(parent, "Plant" + std::to_string(n), l.base + glm::vec3(l.size.x * 0.2f, h + 1.6f, -l.size.z * 0.1f),
+            {l.size.x * 0.35f, 2.8f, l.size.z * 0.3f}, b.palette().roof, false);
+  }
+  if (lots != 3) return;
+  const glm::vec4 awnings[] = {{0.80f, 0.20f, 0.18f, 1.0f}, {0.15f, 0.45f, 0.75f, 1.0f}, {0.20f, 0.60f, 0.35f, 1.0f}, {0.90f, 0.65f, 0.15f, 1.0f}};
+  int n = 0;
+  for (const ShopFront& f : shop_fronts_of(k)) {
+    const float yaw = std::atan2(f.out.x, f.out.z) * 57.29578f;
+    const float wide = f.width * 0.8f;
+    b.box(parent, "ShopWindow" + std::to_string(n), f.facade + f.out * 0.06f + glm::vec3(0, 1.5f, 0), {wide, 2.8f, 0.12f},
+          b.tint(b.palette().glass, {0.35f, 0.40f, 0.45f, 1.0f}, {std::max(1.0f, wide / 6.0f), 0.7f}), false, yaw);
+    b.box(parent, "Awning" + std::to_string(n), f.facade + f.out * 0.8f + glm::vec3(0, 3.3f, 0), {wide, 0.15f, 1.6f},
+          b.tint(b.palette().stripe, awnings[static_cast<std::size_t>(n + k.bx) % 4]), false, yaw);
+    ++n;
+  }
 }
 
 void houses(CityBuilder& b, GameObject& parent, const Block& k) {
@@ -183,3 +236,19 @@ void build_blocks(CityBuilder& b) {
 }
 
 }  // namespace rc::city
+
+namespace rc {
+
+std::vector<CityPlace> city_shop_fronts() {
+  using namespace city;
+  std::vector<CityPlace> out;
+  for (int bz = 0; bz < 6; ++bz)
+    for (int bx = 0; bx < 6; ++bx) {
+      if (city::block_rows[static_cast<std::size_t>(5 - bz)][bx] != 'M') continue;
+      for (const city::ShopFront& f : city::shop_fronts_of(block(bx, bz)))
+        out.push_back({f.facade + f.out * 1.5f, std::fmod(std::atan2(f.out.x, f.out.z) * 57.29578f + 360.0f, 360.0f)});
+    }
+  return out;
+}
+
+}  // namespace rc

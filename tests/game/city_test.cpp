@@ -133,6 +133,19 @@ TEST(City, WalkwaysAreClearAndCrossingsLieOnTheStreets) {
   const auto crossings = city_crossings();
   EXPECT_EQ(crossings.size(), 100u);
   for (const CityPlace& c : crossings) EXPECT_LT(city_roads().nearest(c.position)->distance, city::street_lane + 0.01f);
+  // Shop fronts: on open pavement with the shop window right behind, the street ahead.
+  const auto shops = city_shop_fronts();
+  EXPECT_GE(shops.size(), 30u);
+  for (const CityPlace& s : shops) {
+    const glm::vec3 out{std::sin(glm::radians(s.yaw_degrees)), 0.0f, std::cos(glm::radians(s.yaw_degrees))};
+    const glm::vec3 at = s.position + glm::vec3(0, 1.0f, 0);
+    const auto behind = world.raycast(at, -out, 3.0f, all_layers);
+    ASSERT_TRUE(behind) << "a shop behind (" << s.position.x << ", " << s.position.z << ")";
+    EXPECT_NEAR(behind->distance, 1.5f, 0.2f);
+    const auto road = city_roads().nearest(s.position);
+    EXPECT_LT(road->distance, 12.0f) << "by a street";
+    EXPECT_FALSE(world.raycast(at, out, road->distance, all_layers)) << "nothing between it and the street";
+  }
 }
 
 TEST(City, ACarThatFallsOutComesBackOnTheNearestRoad) {
