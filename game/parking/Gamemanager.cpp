@@ -98,6 +98,8 @@ void Gamemanager::on_create() {
 void Gamemanager::on_start() {
   // A duplicate is on its way out; it must not set up the level of the live manager.
   if (!is_instance()) return;
+  for (Ref<GameObject>& car : player)
+    if (auto* vehicle = car.get_if() ? car->get<VehicleController>() : nullptr) hide_start_button_on_engine_start(*vehicle);
   guarded([&] {
     Prefs& prefs = engine().prefs();
     engine().time().set_scale(1.0f);
@@ -112,8 +114,6 @@ void Gamemanager::on_start() {
     }
     leverNum->text = std::to_string(level);
     at(levelGameobj, level - 1)->set_active(true);
-    for (Ref<GameObject>& car : player)
-      if (auto* vehicle = car.get_if() ? car->get<VehicleController>() : nullptr) hide_start_button_on_engine_start(*vehicle);
     at(player, prefs.get_int(key::Cars))->set_active(true);
     const float sound = level_volume(prefs, key::CurVol);
     if (sound != 0.0f) {
