@@ -19,6 +19,7 @@
 #include "frontend/frontend.hpp"
 #include "frontend/scene_renderer.hpp"
 #include "game/core/saved_keys.hpp"
+#include "game/missions/Cutscen.hpp"
 #include "game/parking/Gamemanager.hpp"
 
 namespace rc {
@@ -286,11 +287,28 @@ std::string other_levels(const std::vector<Figures>& all, int shown, const std::
   return s;
 }
 
+// The other levels' percentiles too, where the mission city needs the spread of every level.
+std::string percentiles_of(const std::vector<Figures>& all, int shown, const std::vector<std::string>& names) {
+  std::string s;
+  for (const Figures& f : all) {
+    if (f.quality == shown) continue;
+    std::string n = names[static_cast<std::size_t>(f.quality)];
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    s += ", \"p50_ms_" + n + "\": " + number(f.p50_ms) + ", \"p95_ms_" + n + "\": " + number(f.p95_ms) + ", \"p99_ms_" + n +
+         "\": " + number(f.p99_ms);
+  }
+  return s;
+}
+
 // The floor: an empty scene, so a clear and a present, with the HUD over it.
 void build_render_floor(Engine& e) { build_hud(e); }
 
 void skip_parking_intro(Engine& engine) {
   for (Gamemanager* gm : engine.components<Gamemanager>()) gm->SkipCameraAnim();
+}
+
+void skip_mission_cutscene(Engine& engine) {
+  for (Cutscen* c : engine.components<Cutscen>()) c->skip();
 }
 
 }  // namespace
@@ -339,6 +357,10 @@ int run_render_bench(std::ostream& out) {
   const std::vector<Figures> menus = every_level(menu, 1.5);
   const std::vector<Figures> parking = every_level("SampleScene 2", 1.5, skip_parking_intro);
   const std::vector<Figures> city = every_level("RenderCity", 2.0);
+  // The mission city as its first level is played, the cutscene skipped.
+  b.prefs->set_int(key::Mode, mode_missions);
+  b.prefs->set_int(key::Level, 1);
+  const std::vector<Figures> mission = every_level("SampleScene 1", 2.0, skip_mission_cutscene);
   const Figures floor_b = measure(engine, *frontend, "RenderFloor", high, 1.0);
   const double floor_ms = (floor_a.frame_ms + floor_b.frame_ms) * 0.5;
 
@@ -358,7 +380,9 @@ int run_render_bench(std::ostream& out) {
   // the vertex stage of the GPU.
   line(out, "render.cpu_ms", c.own_ms, "ms", c, names, floor_ms,
        ", \"thread_cpu_ms\": " + number(c.cpu_ms) + ", \"menu_ms\": " + number(m.own_ms));
-  // The mission city ("SampleScene 1") gets its own line here once it is built.
+  // The mission city: the player's default level (High) on the line, the others beside it.
+  const Figures& mi = mission[static_cast<std::size_t>(high)];
+  line(out, "render.mission_fps", mi.fps, "fps", mi, names, floor_ms, other_levels(mission, high, names) + percentiles_of(mission, high, names));
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// `--bench render`: frame times in a real window for the menu, a parking level and a city of
-// 2,000 textured objects with a HUD and a minimap, at every quality level, each beside the
+// `--bench render`: frame times in a real window for the menu, a parking level, a city of
+// 2,000 textured objects with a HUD and a minimap, and the mission city ("SampleScene 1",
+// level 1 after its cutscene), at every quality level with percentiles, each beside the
 // floor (clear, present and HUD) measured in the same run; and the renderer's CPU time per
 // frame. Needs a display (run it under xvfb-run when there is none).
 #include <ostream>
