@@ -116,8 +116,9 @@ void build_city(Engine& engine) {
   GameObject& root = engine.create("City");
   RoadMap& map = root.add<RoadMap>();
   map.network = &city_roads();
-  // Far below the harbour's floor: only a car that left the world falls this far.
-  PhysicsWorld::of(engine).fall_limit = -30.0f;
+  // A car that sinks in the harbour is out of the world too (a level that fails on water has
+  // frozen it at the surface by then), and comes back on the quay's road.
+  PhysicsWorld::of(engine).fall_limit = city::water_level - 2.0f;
 
   GameObject& sun = engine.create("Sun", &root);
   sun.set_euler({48.0f, -35.0f, 0.0f});

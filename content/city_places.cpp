@@ -67,10 +67,10 @@ CityPlace city_place(std::string_view name) {
     if (p.name == name) return on_lane(p);
   if (name == "depot_gate") return {{depot_gate_x, 0.0f, depot_z}, 270.0f};
   if (name == "depot") return {{depot_gate_x - 30.0f, 0.0f, depot_z}, 270.0f};
-  // Off the quay opposite the harbour's place: where a car that drives into the water ends up.
+  // Off the quay beside the pier: where a car that drives into the water ends up.
   if (name == "harbour_water") {
     const CityPlace quay = city_place("harbour");
-    return {{quay.position.x, city::water_level, city::quay_z - 12.0f}, 180.0f};
+    return {{quay.position.x + 30.0f, city::water_level, city::quay_z - 12.0f}, 180.0f};  // clear of the pier
   }
   std::string known;
   for (std::string_view n : city_place_names()) known += (known.empty() ? "" : ", ") + std::string(n);

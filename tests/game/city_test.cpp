@@ -148,23 +148,40 @@ TEST(City, WalkwaysAreClearAndCrossingsLieOnTheStreets) {
   }
 }
 
-TEST(City, ACarThatFallsOutComesBackOnTheNearestRoad) {
+TEST(City, ACarThatFallsOutOrSinksComesBackOnTheNearestRoad) {
   CityFixture f;
   GameObject& car = f.car_at(city_place("start_1"));
   f.frames(30);
-  // Out over the harbour's floor and below it: gone from the world.
-  car.set_position({20.0f, -40.0f, -300.0f});
-  f.frames(3);
   const RoadMap* map = f.engine.component<RoadMap>();
   ASSERT_TRUE(map);
-  EXPECT_EQ(map->recovered, 1);
-  const auto lane = city_roads().nearest(car.position());
-  ASSERT_TRUE(lane);
-  EXPECT_LT(lane->distance, 0.5f);
-  EXPECT_NEAR(lane->position.z, -270.0f - city::ring_lane, 0.5f) << "the south ring's outer lane";
-  EXPECT_GT(car.position().y, 0.0f);
-  f.frames(60);
-  EXPECT_LT(glm::length(car.get<Rigidbody>()->velocity()), 1.0f) << "at rest on its wheels";
+  struct Case {
+    const char* what;
+    glm::vec3 at;
+    float lane_z;  // of the lane it comes back on
+  };
+  const Case cases[] = {
+      {"below the world", {20.0f, -40.0f, -300.0f}, -270.0f - city::ring_lane},
+      {"into the harbour", city_place("harbour_water").position + glm::vec3(0, 1.0f, 0), -270.0f - city::ring_lane},
+  };
+  int recovered = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    car.set_position(c.at);
+    for (int i = 0; i < 60 * 5 && map->recovered == recovered; ++i) f.frames(1);
+    EXPECT_EQ(map->recovered, ++recovered);
+    const auto lane = city_roads().nearest(car.position());
+    ASSERT_TRUE(lane);
+    EXPECT_LT(lane->distance, 0.5f);
+    EXPECT_NEAR(lane->position.z, c.lane_z, 0.5f) << "the south ring's outer lane";
+    EXPECT_GT(car.position().y, 0.0f);
+    f.frames(60);
+    EXPECT_LT(glm::length(car.get<Rigidbody>()->velocity()), 1.0f) << "at rest on its wheels";
+  }
+  // A frozen car (a level that fails on water holds it) stays where it is.
+  car.get<Rigidbody>()->set_kinematic(true);
+  car.set_position({20.0f, -5.0f, -300.0f});
+  f.frames(30);
+  EXPECT_EQ(map->recovered, recovered);
 }
 
 // The autopilot takes the lanes across the city on the car's own wheels: on the road the whole
