@@ -84,7 +84,8 @@ CarTuning parking_setup(const CarTuning& road) {
   t.gears = 2;
   t.hill_assist = 1.0f;
   t.brake_force = road.brake_force * 1.6f;
-  t.coast_brake = 1500.0f;
+  t.coast_brake = 900.0f;
+  t.reverse_delay = 0.4f;
   return t;
 }
 

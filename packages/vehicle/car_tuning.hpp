@@ -33,6 +33,7 @@ struct CarTuning {
   float max_speed_kmh = 150.0f;      // governor; the pull fades over the last governor_band km/h
   float governor_band = 4.0f;
   float reverse_speed_kmh = 25.0f;
+  float reverse_delay = 0.0f;        // seconds the brake holds a stopped car before it reverses
   bool rear_wheel_drive = false;
   // 0..1: how much of the pull of a slope the engine adds while driving up it, so a gentle pedal
   // still climbs a ramp.

@@ -38,14 +38,14 @@ glm::vec3 ChaseCamera::goal_position(const GameObject& t) const {
   switch (static_cast<View>(view)) {
     case View::high: return t.position() - heading_ * high_distance + glm::vec3(0.0f, high_height, 0.0f);
     // A little behind straight above: looking down with the heading as the screen's up.
-    case View::top_down: return t.position() - heading_ * 0.8f + glm::vec3(0.0f, top_height, 0.0f);
+    case View::top_down: return t.position() + heading_ * (top_ahead - 0.8f) + glm::vec3(0.0f, top_height, 0.0f);
     case View::chase: break;
   }
   return t.position() - heading_ * distance + glm::vec3(0.0f, height, 0.0f);
 }
 
 glm::vec3 ChaseCamera::look_point(const GameObject& t) const {
-  if (static_cast<View>(view) == View::top_down) return t.position();
+  if (static_cast<View>(view) == View::top_down) return t.position() + heading_ * top_ahead;
   return t.position() + glm::vec3(0.0f, look_height, 0.0f) + heading_ * look_ahead;
 }
 

@@ -26,7 +26,8 @@ class ChaseCamera : public Script<ChaseCamera> {
   int view = 0;                 // a View; cycled by the camera key or next_view
   float high_distance = 9.0f;   // the high view: further back and well above
   float high_height = 8.0f;
-  float top_height = 19.0f;     // the top-down view: this far above the car
+  float top_height = 24.0f;     // the top-down view: this far above the car, centred this far
+  float top_ahead = 5.0f;       // ahead of it so the way in front fills most of the screen
   bool use_device_input = true; // reads the camera key from engine.input()
 
   ChaseCamera() = default;

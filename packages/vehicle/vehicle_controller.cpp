@@ -179,12 +179,19 @@ void VehicleController::fixed_update() {
       drive = in.throttle;
     }
   }
+  // Braking to a stop keeps the car there for reverse_delay before the same pedal backs it up.
+  const bool held_still = in.brake > 0.0f && in.throttle <= 0.0f && v <= creep_speed;
+  brake_still_time_ = held_still ? brake_still_time_ + dt : 0.0f;
   if (in.brake > 0.0f) {
     if (v > creep_speed) {
       brake = std::max(brake, in.brake);
       drive = 0.0f;
     } else if (in.throttle <= 0.0f) {
-      drive = -in.brake;
+      if (v > -creep_speed && brake_still_time_ < tuning.reverse_delay) {
+        brake = std::max(brake, in.brake);
+      } else {
+        drive = -in.brake;
+      }
     }
   }
   if (!engine_running) drive = 0.0f;

@@ -105,6 +105,7 @@ class VehicleController : public Script<VehicleController> {
   DriveInput applied_;
   float steer_current_ = 0.0f;  // degrees
   float key_steer_ = 0.0f;      // -1..1, what the held keys have built up
+  float brake_still_time_ = 0.0f;  // seconds the brake has held the car still
   float upside_down_time_ = 0.0f;
   bool starting_ = false;
 };
