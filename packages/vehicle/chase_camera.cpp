@@ -49,12 +49,17 @@ glm::vec3 ChaseCamera::look_point(const GameObject& t) const {
   return t.position() + glm::vec3(0.0f, look_height, 0.0f) + heading_ * look_ahead;
 }
 
+// Looking nearly straight down, world up says nothing about the screen's up: the heading does.
+glm::vec3 ChaseCamera::view_up() const {
+  return static_cast<View>(view) == View::top_down ? heading_ : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
 void ChaseCamera::snap() {
   GameObject* t = target.get_if();
   if (!t) return;
   heading_ = flat_heading(*t, heading_);
   object().set_position(goal_position(*t));
-  object().look_at(look_point(*t));
+  object().look_at(look_point(*t), view_up());
   placed_ = true;
 }
 
@@ -74,7 +79,7 @@ void ChaseCamera::late_update() {
   const glm::vec3 goal = goal_position(*t);
   const glm::vec3 pos = object().position();
   object().set_position(pos + (goal - pos) * ease(follow_rate, dt));
-  object().look_at(look_point(*t));
+  object().look_at(look_point(*t), view_up());
   if (Camera* cam = object().get<Camera>()) {
     float kmh = 0.0f;
     if (auto* v = t->get<VehicleController>()) kmh = std::abs(v->speed_kmh);

@@ -46,6 +46,7 @@ class ChaseCamera : public Script<ChaseCamera> {
   // Where the camera wants to be and what it looks at, for the current view.
   glm::vec3 goal_position(const GameObject& t) const;
   glm::vec3 look_point(const GameObject& t) const;
+  glm::vec3 view_up() const;
 
   glm::vec3 heading_{0.0f, 0.0f, 1.0f};
   bool placed_ = false;

@@ -158,8 +158,13 @@ TEST(Vehicle, ParkingSetupIsGentleLimitedAndStopsShort) {
     const float z0 = f.car.position().z;
     for (int i = 0; i < 180 && f.vc.speed_kmh > 0.36f; ++i) f.frames(1);
     EXPECT_LT(f.car.position().z - z0, 2.0f);
-    // Held on, the brake backs the car up, slower than it goes forward.
+    // Held on, the brake keeps the car where it stopped for a moment, then backs it up, slower
+    // than it goes forward.
+    f.seconds(0.25f);
+    EXPECT_NEAR(f.vc.speed_kmh, 0.0f, 0.5f);
+    EXPECT_FALSE(f.vc.reversing);
     f.seconds(4.0f);
+    EXPECT_TRUE(f.vc.reversing);
     EXPECT_LT(f.vc.speed_kmh, -lot.reverse_speed_kmh + 2.0f);
     EXPECT_GT(f.vc.speed_kmh, -lot.reverse_speed_kmh - 0.5f);
   }
@@ -271,6 +276,43 @@ TEST(UpsideDown, ReportedThroughTheHookOrPutBackOnTheWheels) {
       f.seconds(1.0f);
       EXPECT_GT(f.car.up().y, 0.99f);
       EXPECT_NEAR(f.car.position().y, 0.0f, 0.1f);
+    }
+  }
+}
+
+// The camera key cycles chase, high and top-down. Settled over a car that has turned, each view
+// keeps the car's heading as the way ahead: top-down too, where world up is no help.
+TEST(ChaseCamera, ViewsCycleAndEachKeepsTheCarsHeadingAhead) {
+  CarFixture f;
+  f.rb.teleport({0.0f, 0.05f, 0.0f}, glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0)));
+  GameObject& cam = f.engine.create("Cam");
+  cam.add<Camera>();
+  ChaseCamera& chase = cam.add<ChaseCamera>(f.car);
+  const glm::vec3 ahead = f.car.forward();
+  struct Case {
+    int view;
+    float min_height, max_height;
+  };
+  const Case cases[] = {{1, chase.high_height - 0.5f, chase.high_height + 0.5f},
+                        {2, chase.top_height - 0.5f, chase.top_height + 0.5f},
+                        {0, chase.height - 0.5f, chase.height + 0.5f}};
+  f.frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    f.engine.input().set(Action::camera, true);
+    f.frames(1);
+    f.engine.input().set(Action::camera, false);
+    EXPECT_EQ(chase.view, c.view);
+    f.seconds(3.0f);
+    const glm::vec3 rel = cam.position() - f.car.position();
+    EXPECT_GT(rel.y, c.min_height);
+    EXPECT_LT(rel.y, c.max_height);
+    if (c.view == 2) {
+      EXPECT_LT(cam.forward().y, -0.99f);
+      EXPECT_GT(glm::dot(cam.up(), ahead), 0.99f) << "the car points up the screen";
+    } else {
+      EXPECT_LT(glm::dot(glm::vec3(rel.x, 0.0f, rel.z), ahead), -1.0f) << "behind the car";
+      EXPECT_GT(glm::dot(cam.forward(), ahead), 0.5f);
     }
   }
 }
