@@ -171,6 +171,8 @@ void Autopilot::drive_to(GameObject& target) {
   status = Status::driving;
   road_replans_ = 0;
   road_length = 0.0f;
+  chasing_ = false;
+  chase_still_ = 0.0f;
   if (plan_roads()) return;
   if (!plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
 }

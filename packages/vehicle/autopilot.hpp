@@ -6,7 +6,8 @@
 //
 // Where the scene has a road map and the target is further than `road_distance`, it first drives
 // the lanes of the route planner's way at road speeds, slowing for turns and for a car ahead, and
-// plans the last few metres round the obstacles as above.
+// plans the last few metres round the obstacles as above. A target that moves (a car to follow
+// or to catch) is routed to again as it goes, and once close, driven straight at until touched.
 //
 // On the way it waits on a ride (a platform with an animator, such as a car lift) until the ride
 // is over, and stops short of a gate (a barrier arm) until the gate has opened.
@@ -84,8 +85,11 @@ class Autopilot : public Script<Autopilot> {
 
   bool plan();
   // The roads: a lane route to the target; false when there is no road map or no need for it.
-  bool plan_roads();
+  // `near` also takes the roads to a target closer than road_distance (one on the move).
+  bool plan_roads(bool near = false);
+  bool in_sight(const GameObject& target, float range) const;
   void drive_roads(float dt);
+  void chase(float dt, float speed, float heading, glm::vec2 rear);
   float road_speed_at(std::size_t index, float along) const;
   // The body ahead within range at bumper height, if any.
   const Rigidbody* car_ahead(float range) const;
@@ -123,6 +127,13 @@ class Autopilot : public Script<Autopilot> {
   float road_waited_ = 0.0f;          // seconds held by a car ahead
   float road_push_on_ = 0.0f;         // seconds left ignoring it after a long wait
   int road_replans_ = 0;
+  glm::vec2 road_goal_{0.0f};         // where the target was when the route was made
+  glm::vec2 target_last_{0.0f};
+  glm::vec2 target_velocity_{0.0f};   // estimated from its steps
+  float road_check_ = 0.0f;           // seconds to the next look at where the target went
+  bool target_moving_ = false;
+  bool chasing_ = false;
+  float chase_still_ = 0.0f;          // seconds the chased target has stood
   DriveInput input_;
 };
 

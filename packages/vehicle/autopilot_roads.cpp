@@ -35,14 +35,14 @@ float angle_between(glm::vec2 a, glm::vec2 b) {
 
 }  // namespace
 
-bool Autopilot::plan_roads() {
+bool Autopilot::plan_roads(bool near) {
   on_roads_ = false;
   const RoadMap* map = engine().component<RoadMap>();
   GameObject* target = target_.get_if();
   if (!map || !map->network || !target) return false;
   GameObject& car = object();
   const glm::vec3 here = car.position();
-  if (glm::length(flat(target->position()) - flat(here)) <= road_distance) return false;
+  if (!near && glm::length(flat(target->position()) - flat(here)) <= road_distance) return false;
   const std::optional<Route> route = map->network->route(here, target->position(), car.forward());
   if (!route || route->points.size() < 2) return false;
 
@@ -57,7 +57,7 @@ bool Autopilot::plan_roads() {
   }
   road_along_.assign(road_.size(), 0.0f);
   for (std::size_t i = 1; i < road_.size(); ++i) road_along_[i] = road_along_[i - 1] + glm::length(road_[i] - road_[i - 1]);
-  if (road_along_.back() < handoff * 2.0f) return false;
+  if (road_along_.back() < (near ? 1.0f : handoff * 2.0f)) return false;
 
   // The speed each point's turn allows: the heading change over a few metres gives its radius.
   road_limit_.assign(road_.size(), road_speed);
@@ -70,16 +70,25 @@ bool Autopilot::plan_roads() {
     road_limit_[i] = std::min(road_speed, std::sqrt(corner_accel * radius));
   }
   road_length = road_along_.back();
+  road_goal_ = flat(target->position());
+  if (!chasing_) {
+    target_last_ = road_goal_;
+    target_velocity_ = glm::vec2(0.0f);
+  }
+  road_check_ = 0.5f;
+  chasing_ = false;
   road_index_ = 0;
   road_stuck_ = 0.0f;
   road_reverse_ = 0.0f;
   road_waited_ = 0.0f;
   road_push_on_ = 0.0f;
   on_roads_ = true;
-  char line[160];
-  std::snprintf(line, sizeof line, "autopilot: %.1f m of road to %s over %zu lanes", static_cast<double>(road_length),
-                target->name.c_str(), route->lanes.size());
-  log().info(line);
+  if (!near) {
+    char line[160];
+    std::snprintf(line, sizeof line, "autopilot: %.1f m of road to %s over %zu lanes", static_cast<double>(road_length),
+                  target->name.c_str(), route->lanes.size());
+    log().info(line);
+  }
   return true;
 }
 
@@ -87,7 +96,8 @@ float Autopilot::road_speed_at(std::size_t index, float along) const {
   // The fastest speed from which every limit ahead can still be met braking at road_brake.
   float want = road_speed;
   const float end = road_along_.back() - handoff;
-  want = std::min(want, std::sqrt(handoff_speed * handoff_speed + 2.0f * road_brake * std::max(0.0f, end - along)));
+  if (!target_moving_)
+    want = std::min(want, std::sqrt(handoff_speed * handoff_speed + 2.0f * road_brake * std::max(0.0f, end - along)));
   const float reach = road_speed * road_speed / (2.0f * road_brake) + 5.0f;
   for (std::size_t j = index; j < road_.size() && road_along_[j] - along < reach; ++j) {
     const float d = std::max(0.0f, road_along_[j] - along);
@@ -97,8 +107,8 @@ float Autopilot::road_speed_at(std::size_t index, float along) const {
 }
 
 const Rigidbody* Autopilot::car_ahead(float range) const {
-  // A body ahead (a car, a pushed crate) at bumper height; scenery is not on the layers this
-  // ray sees, and static level pieces are left to the planner at the end.
+  // A body ahead (a car, a pushed crate) at bumper height, other than the target; scenery is
+  // not on the layers this ray sees, and static level pieces are left to the planner at the end.
   const GameObject& car = object();
   const Rigidbody* self = car.get<Rigidbody>();
   const CarShape s = shape();
@@ -111,7 +121,9 @@ const Rigidbody* Autopilot::car_ahead(float range) const {
   const glm::vec3 nose = car.position() + fwd * (s.length * 0.5f + s.center_offset + 0.2f) + glm::vec3(0, 0.7f, 0);
   for (float lateral : {0.0f, -0.6f, 0.6f}) {
     const auto hit = world.raycast(nose + side * (lateral * s.width), fwd, range);
-    if (hit && hit->rigidbody && hit->rigidbody != self) return hit->rigidbody;
+    if (!hit || !hit->rigidbody || hit->rigidbody == self) continue;
+    if (touched_target(hit->rigidbody->object())) continue;  // the car it is after is no obstacle
+    return hit->rigidbody;
   }
   return nullptr;
 }
@@ -124,6 +136,25 @@ void Autopilot::drive_roads(float dt) {
   const glm::vec2 origin = flat(car.position());
   const glm::vec2 rear = origin - dir_of(heading) * (s.wheelbase * 0.5f);
   const float speed = v->speed_kmh / 3.6f;
+
+  // Where the target goes: one on the move is routed to again and again, and driven straight
+  // at once it is close and in plain sight.
+  GameObject* target = target_.get_if();
+  if (!target) return finish(Status::failed, "the target is gone");
+  const glm::vec2 goal = flat(target->position());
+  target_velocity_ += ((goal - target_last_) / dt - target_velocity_) * 0.2f;
+  target_last_ = goal;
+  target_moving_ = glm::length(target_velocity_) > 1.0f;
+  if (chasing_ || (target_moving_ && glm::length(goal - origin) < 15.0f && in_sight(*target, 15.0f)))
+    return chase(dt, speed, heading, rear);
+  road_check_ -= dt;
+  if (road_check_ <= 0.0f) {
+    road_check_ = target_moving_ ? 0.25f : 0.5f;
+    if ((target_moving_ || glm::length(goal - road_goal_) > 8.0f) && !plan_roads(target_moving_)) {
+      if (!plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
+      return;
+    }
+  }
 
   // Progress: the nearest point a little way on from the last.
   float best_d = glm::length(road_[road_index_] - origin);
@@ -156,7 +187,9 @@ void Autopilot::drive_roads(float dt) {
     if (!plan_roads() && !plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
     return;
   }
-  if (road_along_.back() - along <= handoff) {
+  if (road_along_.back() - along <= handoff && target_moving_) {
+    road_check_ = 0.0f;  // the route's end is where it was: look again next step
+  } else if (road_along_.back() - along <= handoff) {
     // Close by: the planner finds the last metres round whatever is there.
     on_roads_ = false;
     if (!plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
@@ -201,6 +234,66 @@ void Autopilot::drive_roads(float dt) {
 
   if (want < 0.3f && std::abs(speed) < 0.6f) return apply(0.0f, 0.0f, steer);  // held, never reversing
   if (speed < -0.3f) return apply(1.0f, 0.0f, steer);                             // rolling back: the pedal brakes it
+  const float err = want - speed;
+  if (err >= 0.0f) return apply(std::clamp(0.25f * err + 0.1f, 0.0f, 1.0f), 0.0f, steer);
+  if (err < -0.3f) return apply(0.0f, std::clamp(-0.35f * err, 0.0f, 1.0f), steer);
+  apply(0.0f, 0.0f, steer);
+}
+
+bool Autopilot::in_sight(const GameObject& target, float range) const {
+  // Nothing between the two but the target itself (scenery included).
+  const glm::vec3 from = object().position() + glm::vec3(0, 0.8f, 0);
+  const glm::vec3 to = target.position() + glm::vec3(0, 0.3f, 0);
+  const glm::vec3 d = to - from;
+  const float len = glm::length(d);
+  if (len > range) return false;
+  if (len < 1e-3f) return true;
+  const auto hit = PhysicsWorld::of(engine()).raycast(from, d / len, len, all_layers);
+  if (!hit) return true;
+  for (const GameObject* p = hit->object; p; p = p->parent())
+    if (p == &target || p == &object()) return true;
+  return false;
+}
+
+void Autopilot::chase(float dt, float speed, float heading, glm::vec2 rear) {
+  GameObject& car = object();
+  GameObject& target = *target_.get_if();  // drive_roads checked it
+  const glm::vec2 origin = flat(car.position());
+  const glm::vec2 goal = flat(target.position());
+  const float gap = glm::length(goal - origin);
+  chasing_ = true;
+  // Out of sight or left behind: back to the lanes.
+  if (gap > 25.0f || !in_sight(target, 25.0f)) {
+    chasing_ = false;
+    if (!plan_roads(true) && !plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
+    return;
+  }
+  // It stopped: the planner finds the last metres as for any standing target.
+  chase_still_ = glm::length(target_velocity_) < 0.5f ? chase_still_ + dt : 0.0f;
+  if (chase_still_ > 2.0f) {
+    chasing_ = false;
+    on_roads_ = false;
+    chase_still_ = 0.0f;
+    if (!plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
+    return;
+  }
+  // Aim where it will be by the time this car gets there, and close in a little faster.
+  const float lead = std::clamp(gap / std::max(2.0f, std::abs(speed)), 0.0f, 2.0f);
+  const glm::vec2 aim = goal + target_velocity_ * lead;
+  const float steer = steer_toward(rear, heading, aim, object().get<VehicleController>()->speed_kmh);
+  const float want = std::min(road_speed, glm::length(target_velocity_) + 3.0f + 0.1f * gap);
+  if (std::abs(speed) < 0.3f) {
+    road_stuck_ += dt;
+    if (road_stuck_ > 2.5f) {
+      road_stuck_ = 0.0f;
+      road_reverse_ = 1.5f;
+      chasing_ = false;
+      return;
+    }
+  } else {
+    road_stuck_ = 0.0f;
+  }
+  if (speed < -0.3f) return apply(1.0f, 0.0f, steer);
   const float err = want - speed;
   if (err >= 0.0f) return apply(std::clamp(0.25f * err + 0.1f, 0.0f, 1.0f), 0.0f, steer);
   if (err < -0.3f) return apply(0.0f, std::clamp(-0.35f * err, 0.0f, 1.0f), steer);

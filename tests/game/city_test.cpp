@@ -21,6 +21,7 @@
 #include "packages/vehicle/autopilot.hpp"
 #include "packages/vehicle/car_builder.hpp"
 #include "packages/vehicle/car_tuning.hpp"
+#include "packages/waypoints/waypoint_follower.hpp"
 
 namespace rc {
 namespace {
@@ -260,6 +261,42 @@ TEST(City, TheAutopilotWaitsBehindACarStoppedInItsLane) {
   f.engine.destroy(blocker);
   for (int i = 0; i < 60 * 60 && pilot.status == Autopilot::Status::driving; ++i) f.frames(1);
   EXPECT_EQ(pilot.status, Autopilot::Status::arrived) << pilot.message;
+}
+
+// A car fleeing round a block's traffic loop: the autopilot keeps routing after it and, once
+// close, drives straight at it until the two touch.
+TEST(City, TheAutopilotCatchesACarDrivingRoundItsLoop) {
+  CityFixture f;
+  const CityPlace start = city_place("start_1");
+  GameObject& car = f.car_at(start);
+  // The loop start 1's lane belongs to; the fleeing car some way ahead on it.
+  const RoadNetwork& net = city_roads();
+  const int lane = net.nearest(start.position, glm::vec3(1, 0, 0))->lane;
+  const LaneLoop* loop = nullptr;
+  const auto loops = net.traffic_loops();
+  for (const LaneLoop& l : loops)
+    if (std::find(l.lanes.begin(), l.lanes.end(), lane) != l.lanes.end()) loop = &l;
+  ASSERT_TRUE(loop);
+  GameObject& runner = f.engine.create("Runner");
+  runner.add<BoxCollider>(glm::vec3(1.8f, 1.4f, 4.2f));
+  runner.add<Rigidbody>(RigidbodyDef{.mass = 1200.0f, .kinematic = true});
+  WaypointFollower& path = runner.add<WaypointFollower>();
+  for (const glm::vec3& p : loop->points) path.points.push_back(p + glm::vec3(0, 0.8f, 0));
+  path.speed = 7.0f;
+  runner.set_position(path.points[1]);  // the end of start 1's lane: about 50 m ahead
+  path.restart_from_nearest();
+  f.frames(5);
+  Autopilot& pilot = car.add<Autopilot>();
+  pilot.drive_to(runner);
+  int frames = 0;
+  float closest = 1e9f;
+  for (; pilot.status == Autopilot::Status::driving && frames < 60 * 90; ++frames) {
+    f.frames(1);
+    closest = std::min(closest, glm::length(runner.position() - car.position()));
+  }
+  EXPECT_EQ(pilot.status, Autopilot::Status::arrived) << pilot.message;
+  EXPECT_LT(closest, 5.5f) << "the two met";
+  EXPECT_GT(pilot.distance, 60.0f) << "it had to drive after it";
 }
 
 }  // namespace
