@@ -63,7 +63,9 @@ struct Route {
 
 // A closed one-way loop for traffic: the lanes a car turning right at every node keeps to, which
 // circle one block (or the whole network, on the outer lanes). Loops share no lane and their
-// turns never cross, so a car on a loop only ever waits for the car ahead on the same loop.
+// turns never cross, so a car on a loop only ever waits for the car ahead on the same loop, as
+// long as its sensors look no further aside than the lane next to it (on 10 m rays, within about
+// 18 degrees of straight ahead); a loop within its capacity always has a car with room to go.
 struct LaneLoop {
   std::vector<int> lanes;
   std::vector<glm::vec3> points;  // closed: the last point leads back to the first
