@@ -1,0 +1,15 @@
+#include "game/world/finddistance.hpp"
+
+#include <glm/geometric.hpp>
+
+#include "engine/engine.hpp"
+
+namespace rc {
+
+void finddistance::update() {
+  other = engine().find_with_tag("Player");
+  const float distance = glm::distance(other->position(), man->position());
+  man->set_active(distance <= show_distance);
+}
+
+}  // namespace rc

@@ -1,0 +1,158 @@
+// Zoom, minimap camera, guidance arrows, start markers and the distance label.
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/prefs.hpp"
+#include "engine/render.hpp"
+#include "engine/ui.hpp"
+#include "game/core/saved_keys.hpp"
+#include "game/world/ArrowDirection.hpp"
+#include "game/world/MiniMap.hpp"
+#include "game/world/My_camera.hpp"
+#include "game/world/StartPOsition.hpp"
+#include "game/world/my_displaydistance.hpp"
+#include "game/world/trgr.hpp"
+
+namespace rc {
+namespace {
+
+struct GuidanceFixture {
+  Log log;
+  Prefs prefs = Prefs::in_memory(log);
+  Engine engine{log, prefs};
+  GuidanceFixture() { log.set_quiet(true); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);
+  }
+};
+
+TEST(WorldGuidance, ZoomWidensHalfADegreeAFrameWhileHeldAndNarrowsWhenReleased) {
+  GuidanceFixture f;
+  GameObject& cam_object = f.engine.create("Camera");
+  Camera& cam = cam_object.add<Camera>();
+  cam.field_of_view = 40.0f;
+  My_camera& zoom = f.engine.create("Zoom").add<My_camera>();
+  zoom.cam = cam;
+  zoom.btn_pressed();
+  f.frames(10);
+  EXPECT_FLOAT_EQ(cam.field_of_view, 45.0f);
+  zoom.btn_released();
+  f.frames(10);
+  EXPECT_FLOAT_EQ(cam.field_of_view, 40.0f);
+  f.frames(5);
+  EXPECT_FLOAT_EQ(cam.field_of_view, 40.0f);
+  cam.field_of_view = 54.8f;  // the last step is not clipped
+  zoom.btn_pressed();
+  f.frames(3);
+  EXPECT_FLOAT_EQ(cam.field_of_view, 55.3f);
+}
+
+TEST(WorldGuidance, TheMinimapSitsAboveThePlayerWithItsHeadingUp) {
+  GuidanceFixture f;
+  GameObject& player = f.engine.create("Player");
+  player.local_position = {12, 0.5f, -7};
+  player.set_euler({0, 90, 0});  // facing east (+x)
+  GameObject& cam = f.engine.create("MapCamera");
+  cam.local_position = {0, 80, 0};
+  cam.add<MiniMap>().player = player;
+  f.frames(1);
+  EXPECT_NEAR(cam.position().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(cam.position().y, 80.0f, 1e-4f);
+  EXPECT_NEAR(cam.position().z, -7.0f, 1e-4f);
+  EXPECT_NEAR(cam.forward().y, -1.0f, 1e-4f);  // straight down
+  EXPECT_NEAR(cam.up().x, 1.0f, 1e-4f);        // the top of the map is east
+}
+
+TEST(WorldGuidance, ArrowsFollowTheStartPointWhileCheckHoldsAndKeepTheirTargetOnceCleared) {
+  GuidanceFixture f;
+  GameObject& start = f.engine.create("Start");
+  start.tag = "StartPoint";
+  start.local_position = {10, 0, 0};
+  GameObject& own = f.engine.create("Own");
+  own.local_position = {0, 0, -10};
+  GameObject& arrow = f.engine.create("Arrow");
+  arrow.add<ArrowDirection>().target = own;
+  f.frames(1);
+  EXPECT_NEAR(arrow.forward().x, 1.0f, 1e-4f);
+  f.engine.session().get<ArrowDirectionShared>().Check = false;
+  arrow.get<ArrowDirection>()->target = own;
+  f.frames(1);
+  EXPECT_NEAR(arrow.forward().z, -1.0f, 1e-4f);
+}
+
+TEST(WorldGuidance, NoStartPointIsAnErrorEachFrameAndTheArrowGoesOn) {
+  GuidanceFixture f;
+  GameObject& arrow = f.engine.create("Arrow");
+  arrow.add<ArrowDirection>();
+  f.frames(2);
+  EXPECT_TRUE(f.log.contains("ArrowDirection"));
+  GameObject& start = f.engine.create("Start");
+  start.tag = "StartPoint";
+  start.local_position = {0, 0, 5};
+  f.frames(1);
+  EXPECT_NEAR(arrow.forward().z, 1.0f, 1e-4f);
+}
+
+TEST(WorldGuidance, OnlyThePlayerHidesTheArrowOfAZone) {
+  GuidanceFixture f;
+  GameObject& arrow = f.engine.create("Arrow");
+  trgr& zone = f.engine.create("Zone").add<trgr>();
+  zone.arrow = arrow;
+  GameObject& other = f.engine.create("Traffic");
+  other.tag = "Traffic";
+  zone.on_trigger_enter(other);
+  EXPECT_TRUE(arrow.active_self());
+  GameObject& player = f.engine.create("Car");
+  player.tag = "Player";
+  zone.on_trigger_enter(player);
+  EXPECT_FALSE(arrow.active_self());
+}
+
+TEST(WorldGuidance, AStartMarkerMovesAllThreeCarsTheHiddenOnesToo) {
+  GuidanceFixture f;
+  PhysicsWorld::of(f.engine);
+  std::vector<GameObject*> cars;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& car = f.engine.create("Car" + std::to_string(i));
+    car.add<Rigidbody>(RigidbodyDef{.mass = 1000.0f, .use_gravity = false});
+    car.set_active(i == 1);
+    cars.push_back(&car);
+  }
+  f.frames(1);
+  GameObject& marker = f.engine.create("Marker");
+  marker.local_position = {30, 0.5f, -4};
+  marker.set_euler({0, 270, 0});
+  StartPOsition& start = marker.add<StartPOsition>();
+  for (GameObject* c : cars) start.player.emplace_back(c);
+  f.frames(2);
+  for (GameObject* c : cars) {
+    SCOPED_TRACE(c->name);
+    EXPECT_NEAR(glm::distance(c->position(), glm::vec3(30, 0.5f, -4)), 0.0f, 1e-3f);
+    EXPECT_NEAR(c->euler().y, 270.0f, 0.01f);
+  }
+}
+
+TEST(WorldGuidance, TheDistanceLabelShowsWholeMetresTruncated) {
+  struct Case {
+    float stored;
+    bool present;
+    const char* shown;
+  };
+  const Case cases[] = {{0.0f, false, "0m"}, {0.99f, true, "0m"}, {12.9f, true, "12m"}, {42.5f, true, "42m"},
+                        {-3.7f, true, "-3m"}, {1e30f, true, "2147483520m"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    GuidanceFixture f;
+    if (c.present) f.prefs.set_float(key::Tolvaniske, c.stored);
+    GameObject& label = f.engine.create("Distance");
+    label.add<Text>();
+    label.add<my_displaydistance>();
+    f.frames(1);
+    EXPECT_EQ(label.get<Text>()->text, c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace rc
