@@ -13,7 +13,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr const char* driving_keys = "accelerate, brake, left, right, handbrake, horn";
+constexpr const char* driving_keys = "accelerate, brake, left, right, handbrake, horn, pause";
 
 std::optional<Action> driving_action(const std::string& name) {
   Action a{};
@@ -24,7 +24,8 @@ std::optional<Action> driving_action(const std::string& name) {
     case Action::left:
     case Action::right:
     case Action::handbrake:
-    case Action::horn: return a;
+    case Action::horn:
+    case Action::pause: return a;  // Esc: pause in a level, back in the menus
     default: return std::nullopt;
   }
 }
@@ -57,7 +58,7 @@ void warp(Engine& engine, GameObject& player, GameObject& place) {
 }  // namespace
 
 void register_driving_commands(CommandRegistry& registry) {
-  registry.add("key", {2, 2, "key accelerate|brake|left|right|handbrake|horn down|up",
+  registry.add("key", {2, 2, "key accelerate|brake|left|right|handbrake|horn|pause down|up",
                        [](const Args& a) -> std::optional<std::string> {
                          if (auto bad = check_key(a[0])) return bad;
                          if (a[1] != "down" && a[1] != "up") return "expected down or up, got '" + a[1] + "'";

@@ -1,5 +1,6 @@
 #pragma once
 // The pieces of "MainMenu", each built by its own file and wired to the menu controller here.
+#include <functional>
 #include <string>
 
 namespace rc {
@@ -7,6 +8,7 @@ namespace rc {
 class Engine;
 class GameObject;
 class gui;
+class Button;
 
 // The 3D backdrop: the showroom, the three cars on the turntable with their paint, the lights
 // and the menu camera with its orbit control. Fills the garage's car, material, texture and
@@ -25,6 +27,9 @@ void build_menu_dialogs(Engine& engine, GameObject& canvas, gui& menu);
 void build_daily_gift(Engine& engine, GameObject& main_panel);
 
 // A top bar with a title, a cash badge (added to menu.Cash) and room for a back button.
+// The title sits under the bar, whose middle the small banner takes.
 GameObject& build_top_bar(Engine& engine, GameObject& panel, gui& menu, const std::string& title);
+// A back button in the bar's left corner that only shows and hides panels.
+Button& top_bar_back(Engine& engine, GameObject& bar, const std::string& label, std::function<void()> on_click);
 
 }  // namespace rc

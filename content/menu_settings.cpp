@@ -1,5 +1,6 @@
 // The settings panel: music and sound sliders with their volume controls, the three graphics
 // qualities and the two steering styles with their selection marks.
+#include "content/link_panel.hpp"
 #include "content/menu_parts.hpp"
 #include "content/menu_ui.hpp"
 #include "engine/engine.hpp"
@@ -19,7 +20,8 @@ void row_label(Engine& engine, GameObject& card, const std::string& name, const 
 
 GameObject& build_settings_panel(Engine& engine, GameObject& canvas, gui& menu) {
   GameObject& panel = ui_modal(engine, canvas, "SettingsPanel").object();
-  Image& card_img = ui_image(engine, panel, "Card", centered({0.0f, 0.0f}, {900.0f, 600.0f}), palette::panel);
+  // Below the small banner's 80 units at the top edge.
+  Image& card_img = ui_image(engine, panel, "Card", centered({0.0f, 44.0f}, {900.0f, 600.0f}), palette::panel);
   GameObject& card = card_img.object();
   ui_text(engine, card, "Title", "SETTINGS", at({0.5f, 0.0f}, {0.0f, 24.0f}, {600.0f, 60.0f}), 48.0f, palette::text,
           TextAlign::center, true);
@@ -86,7 +88,7 @@ GameObject& build_settings_panel(Engine& engine, GameObject& canvas, gui& menu) 
   cc.arrowselect = &arrow_mark.object();
 
   ui_button(engine, card, "Privacy", "PRIVACY POLICY", at({0.5f, 1.0f}, {0.0f, -28.0f}, {320.0f, 60.0f}), menu, "openurl",
-            std::string("https://roadcall.example/privacy"), palette::back);
+            std::string(privacy_url), palette::back);
 
   panel.set_active(false);
   return panel;

@@ -2,6 +2,7 @@
 // ceiling light strips, and the menu camera, which the garage lets the player orbit.
 #include <cmath>
 
+#include "content/car_paint.hpp"
 #include "content/menu_parts.hpp"
 #include "engine/engine.hpp"
 #include "game/menu/RotateAroundCar.hpp"
@@ -23,22 +24,6 @@ constexpr ShowroomCar showroom_cars[car_count] = {
     {"Car2", 4.4f, 1.85f, 1.30f, 2.70f, 1.60f, 0.35f, 1},
     {"Car3", 4.6f, 1.95f, 1.20f, 2.80f, 1.68f, 0.36f, 2},
 };
-
-// Paint colours in their fixed order: red, green, blue, yellow, white, purple.
-constexpr glm::vec4 paint_colors[paint_count] = {
-    {0.82f, 0.10f, 0.09f, 1.0f}, {0.12f, 0.62f, 0.24f, 1.0f}, {0.13f, 0.33f, 0.85f, 1.0f},
-    {0.98f, 0.78f, 0.08f, 1.0f}, {0.92f, 0.93f, 0.95f, 1.0f}, {0.52f, 0.18f, 0.74f, 1.0f},
-};
-
-std::vector<PaintTexture> paint_set(int car) {
-  std::vector<PaintTexture> set;
-  for (int p = 0; p < paint_count; ++p)
-    set.push_back({std::string(paint_name(static_cast<Paint>(p))) + "_car" + std::to_string(car + 1), paint_colors[p]});
-  return set;
-}
-
-// Each car starts in its free colour, the one a new player can see it in.
-constexpr Paint starting_paint[car_count] = {Paint::blue, Paint::green, Paint::red};
 
 GameObject& build_showroom_car(Engine& engine, GameObject& parent, const ShowroomCar& spec,
                                const std::vector<std::shared_ptr<Material>>& body_materials) {
@@ -128,21 +113,18 @@ void build_showroom(Engine& engine, gui& menu) {
   spin.target = &center;
   spin.distance = 0.0f;
 
-  menu.car_mat1 = {std::make_shared<Material>(), std::make_shared<Material>()};
-  menu.car_mat2 = std::make_shared<Material>();
-  menu.car_mat3 = std::make_shared<Material>();
+  // The run's materials: a colour applied here shows on the level cars and is still on after
+  // a return to the menu.
+  CarPaintShared& paint = car_paint(engine);
+  menu.car_mat1 = paint.car1;
+  menu.car_mat2 = paint.car2;
+  menu.car_mat3 = paint.car3;
   menu.car_1 = paint_set(0);
   menu.car_2 = paint_set(1);
   menu.car_3 = paint_set(2);
-  const std::vector<PaintTexture>* sets[car_count] = {&menu.car_1, &menu.car_2, &menu.car_3};
   const std::vector<std::shared_ptr<Material>> materials[car_count] = {menu.car_mat1, {menu.car_mat2}, {menu.car_mat3}};
   menu.Car.clear();
   for (int c = 0; c < car_count; ++c) {
-    for (const auto& m : materials[c]) {
-      const PaintTexture& start = sets[c]->at(static_cast<std::size_t>(starting_paint[c]));
-      m->color = start.color;
-      m->texture = start.texture;
-    }
     GameObject& car = build_showroom_car(engine, turntable, showroom_cars[c], materials[c]);
     car.set_active(c == 0);
     menu.Car.emplace_back(&car);

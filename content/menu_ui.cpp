@@ -18,6 +18,8 @@ RectLayout top_strip(float height, float y) {
   return {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {0.0f, height}};
 }
 
+RectLayout back_slot() { return at({0.0f, 0.5f}, {20.0f, 0.0f}, {170.0f, 64.0f}); }
+
 GameObject& ui_canvas(Engine& engine, const std::string& name, int sort_order) {
   return add_canvas(engine, name, sort_order);
 }

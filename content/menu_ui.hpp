@@ -26,10 +26,24 @@ inline constexpr glm::vec4 neutral{0.20f, 0.45f, 0.85f, 1.0f};
 inline constexpr glm::vec4 back{0.32f, 0.36f, 0.46f, 1.0f};
 inline constexpr glm::vec4 danger{0.85f, 0.22f, 0.20f, 1.0f};
 inline constexpr glm::vec4 locked{0.05f, 0.06f, 0.10f, 0.82f};
+inline constexpr glm::vec4 locked_opaque{0.12f, 0.12f, 0.15f, 1.0f};  // hides what it covers
 inline constexpr glm::vec4 text{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 text_dim{0.72f, 0.78f, 0.90f, 1.0f};
 inline constexpr glm::vec4 gold{1.0f, 0.82f, 0.25f, 1.0f};
 }  // namespace palette
+
+// Room the banners take, so no panel puts a button or a title under one. The small banner
+// (320x50 at the top edge, centred) spans 512x80 canvas units; the large one (300x250 in the
+// bottom-left corner) 480x400. The narrowest canvas laid out for is 960 units (a 4:3 window):
+// the corners of the top bar stay clear there, and a panel shown with the large banner keeps
+// to the right of its 480 units.
+namespace room {
+inline constexpr float top_bar = 88.0f;
+inline constexpr float title_y = 96.0f;        // a panel's title, under the top bar
+inline constexpr float top_corner = 200.0f;    // width free at each end of the top bar at 960
+inline constexpr float large_banner_width = 480.0f;
+inline constexpr float narrowest = 960.0f;
+}  // namespace room
 
 // Layout shorthands. `at` anchors a widget's pivot to the same point of its parent.
 RectLayout at(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
@@ -37,6 +51,8 @@ RectLayout centered(glm::vec2 offset, glm::vec2 size);
 RectLayout fill(float inset = 0.0f);
 // Stretches across the parent's width at a fixed height, from the top edge.
 RectLayout top_strip(float height, float y = 0.0f);
+// The back button's place in the left corner of a top bar.
+RectLayout back_slot();
 
 GameObject& ui_canvas(Engine& engine, const std::string& name, int sort_order);
 // A plain object under a widget or canvas that only groups children (a panel with no look).

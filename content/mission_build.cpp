@@ -2,6 +2,7 @@
 // the pickup's crash site with its cutscene.
 #include <cmath>
 
+#include "content/car_paint.hpp"
 #include "content/city.hpp"
 #include "content/menu_ui.hpp"
 #include "content/mission_parts.hpp"
@@ -63,6 +64,8 @@ MissionCars build_mission_cars(Engine& engine) {
   for (int i = 0; i < car_count; ++i) {
     const CarTuning& t = car_preset(i);
     GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{.color = car_colors[i], .body_variant = i});
+    // In the garage's paint, which the level cars share for the whole run.
+    wear_garage_paint(engine, car, i);
     car.tag = "Player";
     // Two lamps at the tail, lit while the brake is applied.
     GameObject& lights = engine.create("BrakeLights", &car);

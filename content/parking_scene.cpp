@@ -9,6 +9,7 @@
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/particles.hpp"
+#include "content/car_paint.hpp"
 #include "engine/prefs.hpp"
 #include "game/core/saved_keys.hpp"
 #include "game/parking/Gamemanager.hpp"
@@ -38,7 +39,9 @@ Cars build_cars(Engine& engine, AudioSource& bay_sound) {
   Cars cars;
   for (int i = 0; i < car_count; ++i) {
     const CarTuning t = parking_setup(car_preset(i));
-    GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{car_colors[i], i});
+    GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr,
+                                CarLook{car_colors[i], i});
+    wear_garage_paint(engine, car, i);
     car.tag = "Player";
     AudioSource& crash = car.add<AudioSource>();
     crash.clip = {"crash", 1.0f};

@@ -1,9 +1,11 @@
 // The first scene of the build: the game's logo over a night road, the one-time privacy panel,
 // and the bar that runs while "MainMenu" loads behind it. The ad manager is created here, as
 // menu and level code expect it to exist from the first scene on.
+#include "content/link_panel.hpp"
 #include "content/menu_ui.hpp"
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
+#include "engine/ui_build.hpp"
 #include "game/ads/ads_content.hpp"
 #include "game/core/SplashLoading.hpp"
 #include "game/core/loading_indicators.hpp"
@@ -11,8 +13,6 @@
 namespace rc {
 
 namespace {
-
-constexpr const char* privacy_address = "https://roadcall.example/privacy";
 
 void build_splash_backdrop(Engine& engine) {
   Environment env;
@@ -89,10 +89,14 @@ void build_splash_scene(Engine& engine) {
 
   auto& splash_obj = engine.create("SplashController");
   SplashLoading& splash = splash_obj.add<SplashLoading>();
-  ui_button(engine, c, "ReadMore", "READ MORE", at({0.5f, 1.0f}, {-170.0f, -40.0f}, {280.0f, 80.0f}), splash, "More",
-            std::string(privacy_address), palette::back);
+  Button& more = ui_button(engine, c, "ReadMore", "READ MORE", at({0.5f, 1.0f}, {-170.0f, -40.0f}, {280.0f, 80.0f}), splash,
+                           "More", std::string(privacy_url), palette::back);
   ui_button(engine, c, "Accept", "ACCEPT", at({0.5f, 1.0f}, {170.0f, -40.0f}, {280.0f, 80.0f}), splash, "Accept", {},
             palette::go);
+
+  // Over the privacy panel: the full policy and its address, whether or not a browser opened.
+  LinkPanel& link = build_link_panel(engine, screen);
+  bind(more, show_link(link, "PRIVACY POLICY", privacy_policy_text, privacy_url));
 
   splash.fillbar = &fillbar;
   splash.loadingBar = &bar;

@@ -18,12 +18,33 @@ const char* paint_name(Paint paint) {
   return "";
 }
 
+namespace {
+const char* const car_suffix[car_count] = {"", "_1", "_2"};
+}
+
+Paint free_paint(int car) {
+  static constexpr Paint free[car_count] = {Paint::blue, Paint::green, Paint::red};
+  return car >= 0 && car < car_count ? free[car] : Paint::blue;
+}
+
 std::string paint_key(int car, Paint paint) {
   // Each car has one free colour, which has no key.
-  static constexpr Paint free_paint[car_count] = {Paint::blue, Paint::green, Paint::red};
-  static const char* const suffix[car_count] = {"", "_1", "_2"};
-  if (car < 0 || car >= car_count || paint == free_paint[car]) return {};
-  return std::string(paint_name(paint)) + suffix[car];
+  if (car < 0 || car >= car_count || paint == free_paint(car)) return {};
+  return std::string(paint_name(paint)) + car_suffix[car];
+}
+
+std::string applied_paint_key(int car) {
+  if (car < 0 || car >= car_count) return {};
+  return std::string("paint") + car_suffix[car];
+}
+
+bool parse_paint(const std::string& name, Paint& out) {
+  for (int p = 0; p < paint_count; ++p)
+    if (name == paint_name(static_cast<Paint>(p))) {
+      out = static_cast<Paint>(p);
+      return true;
+    }
+  return false;
 }
 
 void add_cash(Prefs& prefs, int amount) {

@@ -49,6 +49,12 @@ const char* paint_name(Paint paint);
 // The ownership key of a paint colour on a car (0..2), or "" for that car's free colour (and
 // for a car index outside 0..2). First car: bare name; second: "_1"; third: "_2".
 std::string paint_key(int car, Paint paint);
+// The car's free colour: the one it has before anything is bought.
+Paint free_paint(int car);
+// The colour last applied to a car, by name ("red"), so a paid-for colour is still on the car
+// at the next start: "paint" for the first car, "paint_1" and "paint_2" for the others.
+std::string applied_paint_key(int car);
+bool parse_paint(const std::string& name, Paint& out);
 
 // Adds to "Cash" without wrapping around: a balance near the int limit stays at the limit.
 void add_cash(Prefs& prefs, int amount);

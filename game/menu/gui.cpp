@@ -414,8 +414,10 @@ void gui::apply_color(Paint paint) {
         break;
       case 1: paint_material(car_mat2, at(car_2, index)); break;
       case 2: paint_material(car_mat3, at(car_3, index)); break;
-      default: break;
+      default: return;
     }
+    // Remembered, so a paid-for colour is still on the car at the next start.
+    engine().prefs().set_string(applied_paint_key(i), paint_name(paint));
   });
 }
 

@@ -203,6 +203,9 @@ void Gamemanager::Skiped() {
     }
     prefs.set_int(key::Parking, level + 1);
     engine().scenes().load(engine().scenes().active_index());
+    // The failure panel's large banner would stay over the next level's steering wheel until
+    // a pause; the skip leaves the panel as Next does, so it takes the banner down as Next does.
+    ads_instance(engine()).HideLargeBanner();
   });
 }
 

@@ -58,7 +58,7 @@ TEST(DrivingCommands, BadArgumentsAreRefusedWhenTheScriptIsRead) {
   DriveFixture f;
   auto starts = [&](const std::string& script, const std::string& text) { return f.run(script).rfind(text, 0) == 0; };
   EXPECT_TRUE(starts("key jump down\n", "s.txt:1: unknown key 'jump'"));
-  EXPECT_TRUE(starts("key pause down\n", "s.txt:1: unknown key 'pause'"));
+  EXPECT_TRUE(starts("key camera down\n", "s.txt:1: unknown key 'camera'"));
   EXPECT_TRUE(starts("key brake sideways\n", "s.txt:1: expected down or up, got 'sideways'"));
   EXPECT_TRUE(starts("hold brake soon\n", "s.txt:1: bad number for seconds: 'soon'"));
   EXPECT_TRUE(starts("hold brake -1\n", "s.txt:1: bad number for seconds: '-1'"));

@@ -1,6 +1,8 @@
 // The garage: the car on display and what it shows, car and paint purchases, paint application.
+#include "content/car_paint.hpp"
 #include "game/core/saved_keys.hpp"
 #include "menu_fixture.hpp"
+#include "content/menu_widgets.hpp"
 #include "game/menu/RotateAroundCar.hpp"
 #include "packages/orbit/orbit_camera.hpp"
 
@@ -255,6 +257,119 @@ TEST(GarageApply, AnOwnedColourRepaintsTheSharedMaterialsAndANotOwnedOneDoesNoth
   const MeshRenderer& body = m.Car[1]->child("Body")->need<MeshRenderer>();
   EXPECT_EQ(body.current_material().color, m.car_2[1].color);
 }
+
+TEST(GarageDisplay, ABoughtCarNeverShowsAPriceTagWhateverWayItIsReached) {
+  Garage f;
+  f.open();
+  auto price_seen = [&] {
+    return f.m().textcar1->need<Image>().visible() || f.m().textcar2->need<Image>().visible();
+  };
+  f.show(2);
+  EXPECT_TRUE(f.m().textcar2->need<Image>().visible()) << "the third car's price, while it is not bought";
+  f.call(f.m(), "CarChangeNext");  // wraps round to the first car
+  f.frames(1);
+  EXPECT_FALSE(price_seen());
+  f.call(f.m(), "OnGarrageBack");
+  f.call(f.m(), "OnGarrage");
+  f.frames(1);
+  EXPECT_FALSE(price_seen()) << "also after going back and opening the garage again";
+  f.show(1);
+  EXPECT_TRUE(f.m().textcar1->need<Image>().visible());
+  EXPECT_FALSE(f.m().textcar2->need<Image>().visible());
+}
+
+TEST(GarageDisplay, EachCarShowsItsNameAndItsRatingsAsBarsNotSliders) {
+  Garage f;
+  f.open();
+  const GarageLook& look = f.object("MenuCanvas/Garage").need<GarageLook>();
+  struct Row {
+    int car;
+    const char* name;
+    float speed, brake, control;
+  };
+  for (const Row& r : {Row{0, "CITY HOPPER", 60, 75, 70}, Row{1, "STREET HAWK", 70, 80, 75}, Row{2, "THUNDER GT", 80, 85, 70}}) {
+    f.show(r.car);
+    EXPECT_EQ(look.car_name->text, r.name);
+    ASSERT_EQ(look.bars.size(), 3u);
+    const float ratings[3] = {r.speed, r.brake, r.control};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const GarageLook::Bar& bar = look.bars[k];
+      EXPECT_FALSE(bar.rating->visible()) << "a slider would look draggable";
+      EXPECT_NEAR(bar.fill->fill_amount(), ratings[k] / 100.0f, 1e-4f) << r.car << " " << k;
+      EXPECT_EQ(bar.value->text, std::to_string(static_cast<int>(ratings[k]))) << r.car << " " << k;
+    }
+  }
+}
+
+TEST(GaragePaintForTheRun, TheAppliedColourIsMarkedAndWornByTheLevelCarAndStillOnAfterHome) {
+  Garage f;
+  f.prefs.set_int("red", 1);
+  f.open();
+  f.call(f.m(), "red");
+  f.frames(1);
+  const GarageLook& look = f.object("MenuCanvas/Garage").need<GarageLook>();
+  EXPECT_EQ(look.applied_colour(0), static_cast<int>(Paint::red));
+  EXPECT_TRUE(f.object("MenuCanvas/Garage/Colors1/red/Applied").active_self());
+  EXPECT_FALSE(f.object("MenuCanvas/Garage/Colors1/blue/Applied").active_self());
+  EXPECT_EQ(f.prefs.get_string("paint"), "red") << "remembered for the next start";
+  const glm::vec4 red = f.m().car_1[0].color;
+
+  struct Level {
+    const char* scene;
+    int mode;
+    const char* body;
+  };
+  for (const Level& l : {Level{"SampleScene 2", mode_parking, "Car 1/Body"}, Level{"SampleScene 1", mode_missions, "Car 1/Body"}}) {
+    f.prefs.set_int(key::Mode, l.mode);
+    f.prefs.set_int(key::Parking, 1);
+    f.prefs.set_int(key::Level, 1);
+    f.load(l.scene);
+    f.frames(1);
+    const MeshRenderer& body = f.object(l.body).need<MeshRenderer>();
+    EXPECT_EQ(body.shared_material(), car_body_material(f.engine, 0)) << l.scene;
+    EXPECT_EQ(body.current_material().color, red) << l.scene;
+  }
+  f.load("MainMenu");
+  f.frames(1);
+  EXPECT_EQ(f.m().car_mat1[0]->color, red) << "the menu car is not repainted on the way home";
+}
+
+struct RememberedPaint {
+  const char* what;
+  int car;
+  const char* stored;
+  const char* owned_key;  // set to 1 before the start; "" for none
+  Paint worn;
+};
+
+class GaragePaintAtStart : public ::testing::TestWithParam<RememberedPaint> {};
+
+TEST_P(GaragePaintAtStart, ARememberedColourIsWornOnlyWhileTheCarOwnsIt) {
+  const RememberedPaint& c = GetParam();
+  Garage f;  // a new engine: a new run of the app over the stored keys
+  f.prefs.set_string(applied_paint_key(c.car), c.stored);
+  if (*c.owned_key) f.prefs.set_int(c.owned_key, 1);
+  f.load("MainMenu");
+  f.frames(1);
+  const GarageLook& look = f.object("MenuCanvas/Garage").need<GarageLook>();
+  EXPECT_EQ(look.applied_colour(c.car), static_cast<int>(c.worn)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GaragePaintAtStart,
+    ::testing::Values(RememberedPaint{"bought and applied", 0, "red", "red", Paint::red},
+                      RememberedPaint{"applied but not owned", 0, "red", "", Paint::blue},
+                      RememberedPaint{"another car's purchase", 0, "yellow", "yellow_1", Paint::blue},
+                      RememberedPaint{"the free colour", 1, "green", "", Paint::green},
+                      RememberedPaint{"second car", 1, "white", "white_1", Paint::white},
+                      RememberedPaint{"third car", 2, "purple", "purple_2", Paint::purple},
+                      RememberedPaint{"not a colour", 2, "mauve", "", Paint::red}),
+    [](const auto& param_info) {
+      std::string n = param_info.param.what;
+      for (char& ch : n)
+        if (ch == ' ' || ch == '\'') ch = '_';
+      return n;
+    });
 
 TEST(GarageAds, TheFirstVisitOfARunAsksForAnInterstitialOnlyOnce) {
   Garage f;
