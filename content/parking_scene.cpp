@@ -39,8 +39,8 @@ Cars build_cars(Engine& engine, AudioSource& bay_sound) {
   Cars cars;
   for (int i = 0; i < car_count; ++i) {
     const CarTuning t = parking_setup(car_preset(i));
-    GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr,
-                                CarLook{car_colors[i], i});
+    GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{car_colors[i], i});
+    // In the garage's paint, which the level cars share for the whole run.
     wear_garage_paint(engine, car, i);
     car.tag = "Player";
     AudioSource& crash = car.add<AudioSource>();
