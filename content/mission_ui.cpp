@@ -43,7 +43,7 @@ GameObject& card_panel(Engine& engine, GameObject& canvas, const std::string& na
 }
 
 void build_instructions(Engine& engine, GameObject& canvas, GameManager& gm) {
-  GameObject& panel = card_panel(engine, canvas, "Instruction_Panel", {820.0f, 520.0f});
+  GameObject& panel = card_panel(engine, canvas, "Instruction_Panel", {820.0f, 450.0f});
   GameObject& card = *panel.child("Card");
   const auto& levels = mission_levels();
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -52,8 +52,9 @@ void build_instructions(Engine& engine, GameObject& canvas, GameManager& gm) {
             palette::gold, TextAlign::center, true);
     ui_text(engine, page, "Title", levels[i].title, at({0.5f, 0.0f}, {0.0f, 64.0f}, {760.0f, 64.0f}), 50.0f, palette::text,
             TextAlign::center, true);
-    Text& story = ui_text(engine, page, "Story", levels[i].story, at({0.5f, 0.0f}, {0.0f, 150.0f}, {720.0f, 210.0f}), 30.0f,
+    Text& story = ui_text(engine, page, "Story", levels[i].story, at({0.5f, 0.0f}, {0.0f, 146.0f}, {720.0f, 170.0f}), 30.0f,
                           palette::text_dim, TextAlign::left);
+    story.top_aligned = true;
     story.object().add<UITextTypeWriter>().wait = 0.03f;
     page.set_active(false);
     gm.start_Intructions.emplace_back(&page);

@@ -89,6 +89,9 @@ class Text : public Clonable<Text, Widget> {
   TextAlign align = TextAlign::center;
   bool bold = false;
   bool shadow = true;
+  // Lines start at the top of the rectangle instead of sitting in its middle: a text that grows
+  // (typed out) keeps its first line still.
+  bool top_aligned = false;
 
   std::string_view kind() const override { return "Text"; }
   std::optional<std::string> script_value() const override { return text; }

@@ -384,14 +384,15 @@ void UiRenderer::image(Rect r, unsigned texture, glm::vec4 color, float radius, 
               fill);
 }
 
-void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, TextAlign align, bool bold, bool shadow) {
+void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, TextAlign align, bool bold, bool shadow,
+                      bool top_aligned) {
   if (!has_font() || str.empty() || px <= 0.5f || color.a <= 0.0f) return;
   const Font& font = bold ? fonts_->bold : fonts_->regular;
   const float k = px / Font::bake_size;
   const std::vector<TextLine> lines = layout_text(font, str, px, r.size().x);
   const float line_h = (font.ascent - font.descent + font.line_gap) * k;
   const float total = line_h * static_cast<float>(lines.size()) - font.line_gap * k;
-  float baseline = r.center().y - total * 0.5f + font.ascent * k;
+  float baseline = (top_aligned ? r.min.y : r.center().y - total * 0.5f) + font.ascent * k;
   // Shadows first: a soft dark copy a little below, so white labels read on any background.
   const int passes = shadow ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
@@ -572,7 +573,7 @@ struct WidgetPainter {
 
   void draw_text(const Text& t, const Inherited& st) {
     const Rect r = to_px(t, st);
-    ui.text(r, t.text, t.font_size * s, apply(t.color, st), t.align, t.bold, t.shadow);
+    ui.text(r, t.text, t.font_size * s, apply(t.color, st), t.align, t.bold, t.shadow, t.top_aligned);
   }
 
   void draw_label(const Button& b, const std::string& label, const Inherited& st) {

@@ -48,7 +48,8 @@ class UiRenderer {
   void sprite(Rect r, int index, glm::vec4 color, Fill fill = {});
   void image(Rect r, unsigned texture, glm::vec4 color, float radius, Fill fill = {});
   // Text centred vertically in r, wrapped to its width.
-  void text(Rect r, std::string_view text, float pixel_size, glm::vec4 color, TextAlign align, bool bold, bool shadow);
+  void text(Rect r, std::string_view text, float pixel_size, glm::vec4 color, TextAlign align, bool bold, bool shadow,
+            bool top_aligned = false);
   void flush();
   // Everything drawn after this goes through p -> m * p + t (pixels); shapes, fills and
   // glyphs keep their own frame, so a turned panel is still round-cornered and filled.

@@ -556,3 +556,44 @@ TEST_F(MissingFontTest, RunsWithoutTextAndSaysWhyOnce) {
 
 }  // namespace
 }  // namespace rc
+
+namespace rc {
+namespace {
+
+// Two red labels in tall boxes, one sitting in the middle of its box and one at the
+// top of it (a story being typed keeps its first line still).
+void build_text_scene(Engine& e) {
+  GameObject& canvas = e.create("Canvas");
+  canvas.add<Canvas>();
+  for (int i = 0; i < 2; ++i) {
+    Text& t = e.create(i == 0 ? "Middle" : "Top", &canvas).add<Text>();
+    t.layout = RectLayout::anchored({0.0f, 0.0f}, {100.0f + 500.0f * static_cast<float>(i), 100.0f}, {400.0f, 400.0f});
+    t.layout.pivot = {0.0f, 0.0f};
+    t.text = "MMMM";
+    t.font_size = 40.0f;
+    t.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    t.shadow = false;
+    t.top_aligned = i == 1;
+  }
+}
+
+TEST_F(RenderTest, TopAlignedTextStartsAtTheTopOfItsBox) {
+  engine.scenes().add("Texts", build_text_scene);
+  engine.load_scene_now("Texts");
+  frames(2);
+  const Picture img = shot("texts.png");
+  // Any red pixel across a band of the box.
+  auto lit = [&](float x0, float y0, float y1) {
+    for (float y = y0; y < y1; y += 2.0f)
+      for (float x = x0; x < x0 + 300.0f; x += 2.0f)
+        if (reddish(at_canvas(img, {x, y}))) return true;
+    return false;
+  };
+  EXPECT_FALSE(lit(100.0f, 100.0f, 150.0f));
+  EXPECT_TRUE(lit(100.0f, 280.0f, 320.0f));
+  EXPECT_TRUE(lit(600.0f, 100.0f, 150.0f));
+  EXPECT_FALSE(lit(600.0f, 280.0f, 320.0f));
+}
+
+}  // namespace
+}  // namespace rc
