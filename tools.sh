@@ -3,7 +3,7 @@
 ROADCALL_PACKAGES=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libbullet-dev libglm-dev libstb-dev nlohmann-json3-dev libcli11-dev
   libgl-dev libegl-dev libopengl-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils)
+  xvfb xauth libgl1-mesa-dri mesa-utils clang-14 libclang-rt-14-dev)
 
 roadcall_install() {
   local missing=()

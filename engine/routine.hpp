@@ -52,6 +52,8 @@ class Routine {
 };
 
 struct wait_seconds {
+  // A constructor, not an aggregate: `wait_seconds(t)` then builds with every compiler.
+  wait_seconds(double s) : seconds(s) {}  // NOLINT: reads as a call at the co_await
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
@@ -62,6 +64,7 @@ struct wait_seconds {
 };
 
 struct wait_seconds_unscaled {
+  wait_seconds_unscaled(double s) : seconds(s) {}  // NOLINT
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
