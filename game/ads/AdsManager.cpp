@@ -380,17 +380,23 @@ void AdsManager::OnShowSecondNetworkRewarded() {
 }
 
 void AdsManager::reward() {
-  // The reward targets belong to other scenes' scripts and may be gone: the engine logs the
-  // missing reference with this hook's name, as it does for any script.
-  engine().call_hook(*this, "reward", [this] {
+  // The reward targets belong to other scenes' scripts, whose scene may have ended while the
+  // video played (their references are reset then): say so, instead of a missing reference.
+  auto deliver = [this](const Ref<Component>& target, const char* operation, const char* what, const char* receiver) {
+    Component* c = target.get_if();
+    if (!c) {
+      log().warning(std::string("AdsManager.reward: ") + what + " is dropped: no " + receiver +
+                    " is loaded to receive it (its scene has ended or was never opened)");
+      return;
+    }
+    if (!engine().call_operation(*c, operation))
+      log().error("AdsManager.reward: " + std::string(c->kind()) + " has no operation '" + operation + "'");
+  };
+  engine().call_hook(*this, "reward", [&] {
     if (count == 2) {
-      Component& target = engine().session().get<RewardTargets>().parking.get();
-      if (!engine().call_operation(target, "Skiped"))
-        log().error("AdsManager.reward: " + std::string(target.kind()) + " has no operation 'Skiped'");
+      deliver(engine().session().get<RewardTargets>().parking, "Skiped", "the level skip", "parking manager (Gamemanager)");
     } else if (count == 0) {
-      Component& target = engine().session().get<RewardTargets>().menu.get();
-      if (!engine().call_operation(target, "RewardPanel"))
-        log().error("AdsManager.reward: " + std::string(target.kind()) + " has no operation 'RewardPanel'");
+      deliver(engine().session().get<RewardTargets>().menu, "RewardPanel", "the +200 cash reward", "menu controller (gui)");
     }
   });
 }
@@ -489,12 +495,24 @@ void AdsManager::ShowAdIfAvailable() {
 
 void AdsManager::openappsettrue(bool bl) { shared().OpenAppPause = bl; }
 
+void AdsManager::update() {
+  // The return from an ad the player came back to while it was up: it uses the flag up and
+  // shows nothing, as the ad's own close would have.
+  if (!return_during_ad_ || full_screen_in_progress() || !engine().focused()) return;
+  return_during_ad_ = false;
+  shared().OpenAppPause = false;
+}
+
 void AdsManager::on_app_pause(bool paused) {
   if (duplicate_ || paused) return;
-  // A return while a full-screen ad is still up lands on that ad, as on a phone: the game comes
-  // back only when it closes, and that return is the one the flag is kept for.
-  auto* nets = engine().system<adnet::AdNetworks>();
-  if (nets && !nets->screen().empty()) return;
+  // A return while a full-screen ad is up, or announced by its ad-break second, lands on that
+  // ad, as on a phone: the game comes back only when the ad closes. The game is in the
+  // foreground by then, so no second return comes; update() takes it as that ad's return.
+  if (full_screen_in_progress()) {
+    return_during_ad_ = true;
+    return;
+  }
+  return_during_ad_ = false;
   if (shared().OpenAppPause) {
     shared().OpenAppPause = false;
     return;

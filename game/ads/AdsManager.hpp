@@ -62,6 +62,7 @@ class AdsManager : public Script<AdsManager>,
   void on_start() override;
   void on_disable() override;
   void on_app_pause(bool paused) override;
+  void update() override;
 
   // Start-up and connectivity.
   bool IsInternetConnection();
@@ -125,6 +126,8 @@ class AdsManager : public Script<AdsManager>,
   bool primary_show_pending_ = false;
   // Set by the rewarded ad's reward notification; the close grants the reward only then.
   bool reward_earned_ = false;
+  // The player came back while a full-screen ad of ours was up or announced.
+  bool return_during_ad_ = false;
 };
 
 struct AdsManagerShared {

@@ -64,6 +64,29 @@ TEST_F(AppOpenTest, TheGamesOwnFullScreenAdsShowNoAppOpenAdOnTheirReturn) {
   EXPECT_EQ(top_label(), "primary.appopen");
 }
 
+// A return that lands on the game's own ad, or on its ad-break second, is the return from that
+// ad: its close uses the flag up, no app-open ad follows it, and the next return shows one.
+struct ReturnDuringOwnAd : AppOpenTest, ::testing::WithParamInterface<std::pair<double, double>> {};
+
+TEST_P(ReturnDuringOwnAd, IsTheReturnFromThatAd) {
+  const auto [before_return, after_return] = GetParam();  // seconds after ShowInterstitial
+  start_ready();
+  manager().ShowInterstitial();
+  seconds(before_return);
+  leave_and_return();
+  seconds(after_return);
+  EXPECT_EQ(top_label(), "primary.interstitial");
+  close_ad();
+  EXPECT_EQ(top_label(), "none") << "an app-open ad straight after the interstitial";
+  EXPECT_FALSE(shared<AdsManagerShared>().OpenAppPause);
+  seconds(0.5);
+  leave_and_return();
+  EXPECT_EQ(top_label(), "primary.appopen") << "the next real return";
+}
+
+// While the interstitial is up; during the ad-break second before it.
+INSTANTIATE_TEST_SUITE_P(AppOpen, ReturnDuringOwnAd, ::testing::Values(std::pair{1.1, 0.5}, std::pair{0.5, 0.6}));
+
 TEST_F(AppOpenTest, TheFlagSkipsOneReturn) {
   start_ready();
   manager().openappsettrue(true);

@@ -113,7 +113,7 @@ TEST_F(AdsFixture, AMissingRewardTargetIsSkippedAndLogged) {
   manager().ShowRewardBasedVideo(0);  // the menu's reward, but the menu is not there
   seconds(1.05);
   watch_and_close_ad();
-  EXPECT_TRUE(logged("AdsManager.reward on 'AdsManager': reference was never set"));
+  EXPECT_TRUE(logged("AdsManager.reward: the +200 cash reward is dropped: no menu controller (gui) is loaded to receive it"));
   EXPECT_FALSE(panel_up());
   EXPECT_EQ(requests(AdFormat::rewarded), 2);
 }
@@ -124,7 +124,7 @@ TEST_F(AdsFixture, ARewardForAScriptWhoseSceneHasGoneIsSkipped) {
   seconds(1.05);
   engine.load_scene_now("Plain");  // the menu ends while its video plays
   watch_and_close_ad();
-  EXPECT_TRUE(logged("AdsManager.reward on 'AdsManager': referenced object has been destroyed"));
+  EXPECT_TRUE(logged("AdsManager.reward: the +200 cash reward is dropped: no menu controller (gui) is loaded"));
   EXPECT_EQ(reward_log().menu, 0);
   EXPECT_TRUE(engine.focused());
 }
