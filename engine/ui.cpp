@@ -1,6 +1,8 @@
 #include "engine/ui.hpp"
 
 #include <algorithm>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 #include "engine/engine.hpp"
 
@@ -43,6 +45,19 @@ bool Widget::visible() const {
 }
 
 std::optional<std::string> Image::script_value() const { return number_text(fill_); }
+
+float Image::alpha_at(glm::vec2 point, float canvas_width) const {
+  const Rect r = rect(canvas_width);
+  if (!r.contains(point)) return 0.0f;
+  const glm::vec2 half = r.size() * 0.5f;
+  // The same radius the frontend draws with.
+  const float radius = std::min(style == ImageStyle::flat     ? 0.0f
+                                : style == ImageStyle::circle ? std::min(half.x, half.y)
+                                                              : corner,
+                                std::min(half.x, half.y));
+  const glm::vec2 q = glm::max(glm::abs(point - r.center()) - (half - glm::vec2(radius)), glm::vec2(0.0f));
+  return glm::dot(q, q) <= radius * radius ? color.a : 0.0f;
+}
 
 void Button::click() {
   if (!pressable()) return;

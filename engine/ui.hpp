@@ -70,6 +70,13 @@ class Image : public Clonable<Image, Widget> {
   FillMethod fill_method = FillMethod::none;
   float corner = 10.0f;
 
+  // A touch on a point of the image whose alpha is below this does not hit a widget on its
+  // object (0: the whole rectangle hits, however it looks).
+  float alpha_hit_minimum = 0.0f;
+  // The image's alpha at a canvas point: its colour's alpha inside its shape (rounded corners,
+  // the circle), 0 outside it. A named picture counts as its rounded rectangle.
+  float alpha_at(glm::vec2 point, float canvas_width) const;
+
   std::string_view kind() const override { return "Image"; }
   float fill_amount() const { return fill_; }
   void set_fill_amount(float f) { fill_ = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }

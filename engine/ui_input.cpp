@@ -17,7 +17,12 @@ Widget* ui_hit_test(Engine& engine, glm::vec2 point) {
   });
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     Widget* w = *it;
-    if (w->raycast_target && w->visible() && w->rect(engine.canvas_width).contains(point)) return w;
+    if (!w->raycast_target || !w->visible() || !w->rect(engine.canvas_width).contains(point)) continue;
+    // A transparent part of the object's image lets the touch through to what lies under it.
+    if (const Image* img = w->object().get<Image>();
+        img && img->alpha_hit_minimum > 0.0f && img->alpha_at(point, engine.canvas_width) < img->alpha_hit_minimum)
+      continue;
+    return w;
   }
   return nullptr;
 }
