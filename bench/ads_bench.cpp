@@ -45,15 +45,25 @@ struct World {
     engine.load_scene_now("Bench");
     frames(40);
     manager = &ads_instance(engine);
-    // A backlog the networks are still working on.
+    // A backlog the networks are still working on: 100 slow loads of each format, each through
+    // its own format's call so that format's latency applies.
     auto& p = nets.primary();
+    backlog_banner = p.create_banner("pub-0/backlog", adnet::AdSize::banner(), adnet::AdPosition::top);
     for (AdFormat f : {AdFormat::banner, AdFormat::interstitial, AdFormat::rewarded, AdFormat::appopen}) {
       const double latency = p.behaviour(f).latency;
       p.behaviour(f).latency = 1e9;
-      for (int i = 0; i < 100; ++i) p.load_interstitial("pub-0/0", {}, nullptr);
+      for (int i = 0; i < 100; ++i) {
+        if (f == AdFormat::banner) backlog_banner->load({});
+        if (f == AdFormat::interstitial) p.load_interstitial("pub-0/0", {}, nullptr);
+        if (f == AdFormat::rewarded) p.load_rewarded("pub-0/0", {}, nullptr);
+        if (f == AdFormat::appopen) p.load_app_open("pub-0/0", adnet::ScreenOrientation::landscape_left, {}, nullptr);
+      }
       p.behaviour(f).latency = latency;
     }
+    backlog = p.pending();
   }
+  std::shared_ptr<adnet::BannerView> backlog_banner;
+  std::size_t backlog = 0;  // requests still in flight when the timing starts
   AdsManagerShared& shared() { return engine.session().get<AdsManagerShared>(); }
   int rewards() { return static_cast<RewardSink&>(engine.session().get<RewardTargets>().menu.get()).rewards; }
   void frames(int n) {
@@ -92,22 +102,35 @@ void run(benchmark::State& state, World& w, Op op, Reset reset, const std::strin
     state.counters["on_path"] = static_cast<double>(calls(w, path) - before) / static_cast<double>(state.iterations());
 }
 
-void BM_ShowSmallBanner(benchmark::State& s) {
+// Each call finds its banner in the other state (reset outside the timing), so every timed call
+// changes what is on screen; `changed` counts the calls that did.
+void banner_case(benchmark::State& s, bool large, bool show) {
   World w;
-  for (auto _ : s) w.manager->ShowSmallBanner();
+  w.frames(60);  // both banners loaded
+  adnet::BannerView& banner = *(large ? w.manager->largebannerView : w.manager->smallbannerView);
+  auto op = [&] {
+    if (large) {
+      show ? w.manager->ShowLargeBanner() : w.manager->HideLargeBanner();
+    } else {
+      show ? w.manager->ShowSmallBanner() : w.manager->HideSmallBanner();
+    }
+  };
+  show ? banner.hide() : banner.show();
+  int changed = 0;
+  for (auto _ : s) {
+    op();
+    s.PauseTiming();
+    changed += banner.visible() == show ? 1 : 0;
+    show ? banner.hide() : banner.show();
+    s.ResumeTiming();
+  }
+  s.counters["changed"] = static_cast<double>(changed) / static_cast<double>(s.iterations());
+  s.counters["backlog"] = static_cast<double>(w.backlog);
 }
-void BM_HideSmallBanner(benchmark::State& s) {
-  World w;
-  for (auto _ : s) w.manager->HideSmallBanner();
-}
-void BM_ShowLargeBanner(benchmark::State& s) {
-  World w;
-  for (auto _ : s) w.manager->ShowLargeBanner();
-}
-void BM_HideLargeBanner(benchmark::State& s) {
-  World w;
-  for (auto _ : s) w.manager->HideLargeBanner();
-}
+void BM_ShowSmallBanner(benchmark::State& s) { banner_case(s, false, true); }
+void BM_HideSmallBanner(benchmark::State& s) { banner_case(s, false, false); }
+void BM_ShowLargeBanner(benchmark::State& s) { banner_case(s, true, true); }
+void BM_HideLargeBanner(benchmark::State& s) { banner_case(s, true, false); }
 
 // The primary path: the ad-break panel copied from its template and the delayed show started.
 void BM_ShowInterstitialPrimary(benchmark::State& s) {
