@@ -15,7 +15,8 @@ namespace rc {
 namespace {
 
 // Compiled once per shadow form (SHADOW_TAPS 0, 1 or 4): a software rasterizer runs every
-// branch of a shader, so a level without shadows must not carry their code.
+// branch of a shader, so a level without shadows must not carry their code (nor, at that
+// level, the sun's highlight).
 const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -124,9 +125,14 @@ void main() {
   float ndl = dot(n, u_sun_dir);
   float sh = ndl > 0.0 ? shadow_at() : 0.0;
   float d = length(v_to_camera);
+#if SHADOW_TAPS > 0
   vec3 v = v_to_camera / max(d, 1e-4);
   vec3 h = normalize(v + u_sun_dir);
   float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.2 * sh;
+#else
+  // Without shadows (Low, overhead maps) the highlight goes too: it is a fifth of the cost.
+  float spec = 0.0;
+#endif
   vec3 hemi = mix(u_ambient * 0.72, u_ambient * 1.18, n.y * 0.5 + 0.5);
   vec3 color = albedo * (hemi + u_sun_color * max(ndl, 0.0) * sh) + u_sun_color * spec;
   color = mix(color, albedo * 1.2, v_extra.y);
