@@ -7,7 +7,7 @@
 //   scene_sky.cpp        the sky behind everything
 //   scene_particles.cpp  particle stepping and billboards
 //   scene_targets.cpp    cameras drawing into named textures, the off-screen world target
-//   scene_smoothing.cpp  the edge-smoothing pass of Medium and High
+//   scene_smoothing.cpp  the edge-smoothing pass of High
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -148,7 +148,7 @@ struct SceneRenderer::Impl {
   glm::vec3 shadow_focus{0.0f};
 
   // The world drawn off screen: smaller and scaled up (Low), or at full size for the edge
-  // smoothing pass (Medium, High).
+  // smoothing pass (High).
   gl::Framebuffer world_fbo;
   gl::Texture world_color;
   gl::Renderbuffer world_depth;

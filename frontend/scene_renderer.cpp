@@ -20,7 +20,7 @@ QualityProfile quality_profile(int level) {
               .smooth_edges = false, .trilinear = false};
     case 1:
       return {.resolution_scale = 1.0f, .shadow_size = 1024, .shadow_taps = 1, .shadow_distance = 60.0f, .draw_distance = 0.8f,
-              .smooth_edges = true, .trilinear = false};
+              .smooth_edges = false, .trilinear = false};
     default:
       return {.resolution_scale = 1.0f, .shadow_size = 2048, .shadow_taps = 4, .shadow_distance = 90.0f, .draw_distance = 1.0f,
               .smooth_edges = true, .trilinear = true};

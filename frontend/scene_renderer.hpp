@@ -17,15 +17,16 @@
 namespace rc {
 
 // What a quality level changes. Low renders the world at a lower resolution without shadows
-// and sees less far; Medium and High smooth the world's edges; High has soft shadows over a
-// wider area.
+// and sees less far; High has soft shadows over a wider area and smooths the world's edges.
 struct QualityProfile {
   float resolution_scale = 1.0f;
   int shadow_size = 2048;  // 0: no shadows
   int shadow_taps = 4;
   float shadow_distance = 90.0f;
   float draw_distance = 1.0f;  // times each camera's far clip
-  bool smooth_edges = false;   // an edge-smoothing pass over the world (multisampling costs a software rasterizer double)
+  // An edge-smoothing pass over the world: multisampling would double a software rasterizer's
+  // frame; this pass adds about a third, so Medium, the level for such machines, goes without.
+  bool smooth_edges = false;
   bool trilinear = true;       // blend between texture mip levels (else the nearest level)
 };
 QualityProfile quality_profile(int level);

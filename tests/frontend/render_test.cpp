@@ -275,9 +275,10 @@ TEST_F(RenderTest, EveryQualityLevelDrawsTheScene) {
   }
 }
 
-// A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed, every pixel is
-// either slab or background; smoothed, pixels along the slanted edge lie in between.
-TEST_F(RenderTest, MediumAndHighSmoothSlantedEdges) {
+// A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed (Medium), every
+// pixel is either slab or background; smoothed (High), pixels along the slanted edge lie in
+// between.
+TEST_F(RenderTest, HighSmoothsSlantedEdges) {
   engine.scenes().add("Edge", [](Engine& e) {
     GameObject& cam = e.create("Main Camera");
     cam.local_position = {0.0f, 0.0f, -10.0f};
@@ -292,10 +293,14 @@ TEST_F(RenderTest, MediumAndHighSmoothSlantedEdges) {
     slab.add<MeshRenderer>(MeshDesc{MeshKind::box, {4.0f, 20.0f, 1.0f}}, white);
   });
   engine.load_scene_now("Edge");
-  for (int level = 1; level <= 2; ++level) {
-    engine.quality().set_level(level);
+  struct Case {
+    int level;
+    bool smooth;
+  };
+  for (const Case& k : {Case{1, false}, Case{2, true}}) {
+    engine.quality().set_level(k.level);
     frames(2);
-    const Picture img = shot("edge" + std::to_string(level) + ".png");
+    const Picture img = shot("edge" + std::to_string(k.level) + ".png");
     int rows_with_middle = 0;
     for (int y = img.height / 4; y < img.height * 3 / 4; ++y) {
       bool middle = false;
@@ -305,7 +310,12 @@ TEST_F(RenderTest, MediumAndHighSmoothSlantedEdges) {
       }
       rows_with_middle += middle;
     }
-    EXPECT_GT(rows_with_middle, img.height / 2 * 3 / 4) << "level " << level;
+    const int rows = img.height / 2;
+    if (k.smooth) {
+      EXPECT_GT(rows_with_middle, rows * 3 / 4) << "level " << k.level;
+    } else {
+      EXPECT_LT(rows_with_middle, rows / 10) << "level " << k.level;
+    }
   }
 }
 
