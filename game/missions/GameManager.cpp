@@ -87,13 +87,6 @@ TypeInfo GameManager::reflect() {
                       .build();
   for (FieldInfo& f : rest.fields) info.fields.push_back(std::move(f));
   info.operations = std::move(rest.operations);
-  // The class-wide members read like fields from outside.
-  info.fields.push_back({"Instance", [](Component& c) {
-                           return field_value(c.engine().session().get<GameManagerShared>().Instance);
-                         }});
-  info.fields.push_back({"completecheck", [](Component& c) {
-                           return field_value(c.engine().session().get<GameManagerShared>().completecheck);
-                         }});
   return info;
 }
 
