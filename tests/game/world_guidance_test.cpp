@@ -1,6 +1,8 @@
 // Zoom, minimap camera, guidance arrows, start markers and the distance label.
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.hpp"
+
 #include "engine/engine.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -18,15 +20,7 @@
 namespace rc {
 namespace {
 
-struct GuidanceFixture {
-  Log log;
-  Prefs prefs = Prefs::in_memory(log);
-  Engine engine{log, prefs};
-  GuidanceFixture() { log.set_quiet(true); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);
-  }
-};
+using GuidanceFixture = testing::EngineFixture;
 
 TEST(WorldGuidance, ZoomWidensHalfADegreeAFrameWhileHeldAndNarrowsWhenReleased) {
   GuidanceFixture f;

@@ -1,6 +1,8 @@
 // Traffic cars, pedestrians and the distance switches on small fixtures.
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.hpp"
+
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -21,17 +23,9 @@
 namespace rc {
 namespace {
 
-struct WorldFixture {
-  Log log;
-  Prefs prefs = Prefs::in_memory(log);
-  Engine engine{log, prefs};
-  WorldFixture() {
-    log.set_quiet(true);
-    PhysicsWorld::of(engine);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);
-  }
+// The engine fixture with the physics world, and a 2 m box to put before the sensors.
+struct WorldFixture : testing::EngineFixture {
+  WorldFixture() { PhysicsWorld::of(engine); }
   GameObject& block(const std::string& tag, glm::vec3 at) {
     GameObject& o = engine.create("block-" + tag);
     o.tag = tag;
