@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commands.hpp"
+#include "app/install_paths.hpp"
 #include "app/platform_setup.hpp"
 #include "app/runner.hpp"
 #include "content/scenes.hpp"
@@ -68,6 +69,7 @@ int run_game(const Options& options) {
   fo.height = options.height;
   fo.fullscreen = options.fullscreen;
   fo.headless = options.headless;
+  fo.font_dir = font_dir();
   fo.screenshots = script_takes_screenshots(script);
   std::string notice;
   const std::unique_ptr<Frontend> frontend = Frontend::open(engine, fo, notice);

@@ -1,6 +1,7 @@
 #include "app/platform_setup.hpp"
 
 #include "adnet/ad_networks.hpp"
+#include "app/install_paths.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/physics_world.hpp"
 
@@ -11,6 +12,6 @@ void install_platform(Engine& engine) {
   install_ad_networks(engine);
 }
 
-std::string autoplay_script_path() { return ROADCALL_SOURCE_DIR "/content/tour.txt"; }
+std::string autoplay_script_path() { return data_file("tour.txt").string(); }
 
 }  // namespace rc

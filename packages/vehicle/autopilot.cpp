@@ -329,9 +329,9 @@ bool Autopilot::plan() {
   for (std::size_t s = 0; s < segs_.size(); ++s)
     if (s == 0 || segs_[s].direction != segs_[s - 1].direction) ++segments;
   char line[160];
-  std::snprintf(line, sizeof line, "autopilot: %.1f m to %s in %d runs (margin %.2f m, %d expansions, %.1f ms)",
+  std::snprintf(line, sizeof line, "autopilot: %.1f m to %s in %d runs (margin %.2f m, %d expansions)",
                 along_.empty() ? 0.0 : static_cast<double>(along_.back()), target->name.c_str(), segments,
-                static_cast<double>(margin_used), expansions, static_cast<double>(plan_ms));
+                static_cast<double>(margin_used), expansions);
   log().info(line);
   seg_ = 0;
   index_ = segs_[0].begin;
