@@ -19,6 +19,7 @@ class ParticleSystem : public Clonable<ParticleSystem> {
   float speed = 4.0f;        // metres per second at birth
   glm::vec4 color{1.0f};
   float duration = 0.0f;     // 0 keeps emitting until stopped
+  int max_particles = 1000;  // alive at once; never below 0
 
   std::string_view kind() const override { return "ParticleSystem"; }
   void play();

@@ -8,6 +8,7 @@
 #include "engine/prefs.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/core/saved_keys.hpp"
+#include "game/missions/mission_ends.hpp"
 #include "game/missions/mission_shared.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -116,6 +117,8 @@ void GameManager::on_start() {
     GameManagerShared& shared = e.session().get<GameManagerShared>();
     shared.Instance = this;
     LevelText->text = std::to_string(level_);
+    // A course left half-driven must not shorten the next one.
+    if (level_ == last_level) e.session().get<checkpointsShared>().no = 6;
     const auto index = level_ - 1;
     at(Levels, index)->set_active(true);
     GameObject& car = *at(Cars, car_);
@@ -224,6 +227,7 @@ void GameManager::orignalNext() {
 void GameManager::LevelComplete() {
   guarded([&] {
     Engine& e = engine();
+    if (level_failed(e)) return;  // the first ending stands
     Prefs& prefs = e.prefs();
     e.audio().set_master_volume(0.0f);
     if (level_ == last_level) btnnext->set_active(false);

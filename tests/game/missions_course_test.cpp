@@ -1,0 +1,129 @@
+// The checkpoint course and the fill zone of the rally.
+#include "game/missions/checkpoints.hpp"
+#include "game/missions/gasfill.hpp"
+#include "tests/game/mission_fixture.hpp"
+
+namespace rc::testing {
+namespace {
+
+struct Course : ::testing::Test {
+  MissionFixture f;
+  std::vector<GameObject*> gates;
+  GameObject* display = nullptr;
+  Text* label = nullptr;
+  GameObject* after = nullptr;
+  void build(int count) {
+    display = &f.engine.create("CheckpointText");
+    display->set_active(false);
+    label = &f.engine.create("Label").add<Text>();
+    after = &f.engine.create("FillZone");
+    after->set_active(false);
+    for (int i = 0; i < count; ++i) gates.push_back(&f.engine.create("Gate " + std::to_string(i + 1)));
+    for (int i = 0; i < count; ++i) {
+      checkpoints& gate = gates[static_cast<std::size_t>(i)]->add<checkpoints>();
+      gate.nextopen = i + 1 < count ? gates[static_cast<std::size_t>(i + 1)] : after;
+      gate.checkpoint_text = display;
+      gate.text = label;
+      gate.source = &gates[static_cast<std::size_t>(i)]->add<AudioSource>();
+      if (i > 0) gates[static_cast<std::size_t>(i)]->set_active(false);
+    }
+    f.frames(1);
+  }
+  int& no() { return f.engine.session().get<checkpointsShared>().no; }
+};
+
+TEST_F(Course, SevenGatesCountSixDownToNoneAndTheSeventhHidesTheCounter) {
+  f.drive(10);
+  build(7);
+  EXPECT_TRUE(display->active_self());
+  EXPECT_EQ(label->text, "6");
+  const char* shown[] = {"5", "4", "3", "2", "1", "0"};
+  for (int i = 0; i < 6; ++i) {
+    gates[static_cast<std::size_t>(i)]->get<checkpoints>()->on_trigger_enter(f.player());
+    f.frames(1);
+    EXPECT_EQ(label->text, shown[i]);
+    EXPECT_FALSE(gates[static_cast<std::size_t>(i)]->active_self()) << "a gate counts once";
+    EXPECT_TRUE(gates[static_cast<std::size_t>(i + 1)]->active_self());
+    EXPECT_TRUE(display->active_self());
+  }
+  gates[6]->get<checkpoints>()->on_trigger_enter(f.player());
+  EXPECT_FALSE(display->active_self());
+  EXPECT_TRUE(after->active_self()) << "the last gate opens the fill zone";
+  EXPECT_EQ(no(), 6) << "armed for the next course";
+  EXPECT_TRUE(f.logged("6"));
+}
+
+TEST_F(Course, OtherCollidersDoNotCount) {
+  f.drive(10);
+  build(2);
+  GameObject& rival = f.engine.create("Rival");
+  rival.tag = "Enemy";
+  gates[0]->get<checkpoints>()->on_trigger_enter(rival);
+  EXPECT_EQ(no(), 6);
+  EXPECT_TRUE(gates[0]->active_self());
+}
+
+TEST(CourseCounter, ACourseLeftHalfDrivenDoesNotShortenTheNext) {
+  MissionFixture f;
+  f.drive(2);
+  f.engine.session().get<checkpointsShared>().no = 3;  // left mid-course
+  f.call(f.gm(), "home");
+  f.frames(2);
+  f.start(2);
+  EXPECT_EQ(f.engine.session().get<checkpointsShared>().no, 3) << "only the course's level resets it";
+  f.start(10);
+  EXPECT_EQ(f.engine.session().get<checkpointsShared>().no, 6);
+}
+
+struct FillZone : ::testing::Test {
+  MissionFixture f;
+  gasfill* zone = nullptr;
+  Image* gauge = nullptr;
+  GameObject* panel = nullptr;
+  void SetUp() override {
+    f.drive(10);
+    gauge = &f.engine.create("Gauge").add<Image>();
+    gauge->set_fill_amount(0.0f);
+    panel = &f.engine.create("GaugePanel");
+    panel->set_active(false);
+    zone = &f.engine.create("Zone").add<gasfill>();
+    zone->img = gauge;
+    zone->game = panel;
+  }
+  void inside(double seconds) {
+    const int steps = static_cast<int>(seconds / Time::fixed_delta + 0.5);
+    for (int i = 0; i < steps; ++i) zone->on_trigger_stay(f.player());
+  }
+  bool completed() { return f.gm().CompletePanel->active_self(); }
+};
+
+TEST_F(FillZone, LeavingCostsAFifthAndTheGaugeGoesOnFromWhatIsLeft) {
+  inside(3.0);
+  EXPECT_NEAR(gauge->fill_amount(), 0.6f, 1e-5f);
+  EXPECT_TRUE(panel->active_self());
+  zone->on_trigger_exit(f.player());
+  EXPECT_NEAR(gauge->fill_amount(), 0.4f, 1e-5f);
+  EXPECT_FALSE(panel->active_self());
+  inside(2.9);
+  EXPECT_FALSE(completed());
+  inside(0.12);
+  EXPECT_TRUE(completed());
+  EXPECT_TRUE(f.player().need<Rigidbody>().is_kinematic());
+  EXPECT_FALSE(panel->active_self());
+  EXPECT_EQ(f.prefs.get_int(key::Cash), 200);
+  inside(2.0);
+  EXPECT_EQ(f.prefs.get_int(key::Cash), 200) << "a zone completes its level once";
+}
+
+TEST_F(FillZone, LeavingEarlyEmptiesNoFurtherThanNoneAndOthersDoNothing) {
+  GameObject& rival = f.engine.create("Rival");
+  rival.tag = "Enemy";
+  for (int i = 0; i < 100; ++i) zone->on_trigger_stay(rival);
+  EXPECT_EQ(gauge->fill_amount(), 0.0f);
+  inside(0.5);
+  zone->on_trigger_exit(f.player());
+  EXPECT_EQ(gauge->fill_amount(), 0.0f);
+}
+
+}  // namespace
+}  // namespace rc::testing
