@@ -71,6 +71,7 @@ CommandRegistry make_command_registry() {
   register_driving_commands(registry);
   register_ad_commands(registry);
   register_autopilot_commands(registry);
+  register_record_commands(registry);
   return registry;
 }
 

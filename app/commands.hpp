@@ -111,6 +111,7 @@ void register_core_commands(CommandRegistry& registry);
 void register_driving_commands(CommandRegistry& registry);
 void register_ad_commands(CommandRegistry& registry);
 void register_autopilot_commands(CommandRegistry& registry);
+void register_record_commands(CommandRegistry& registry);
 CommandRegistry make_command_registry();
 
 }  // namespace rc
