@@ -1,6 +1,7 @@
-// `drive-to TAG|OBJECT/PATH [within S]`: the autopilot drives the player car there with its own
+// `drive-to PLACE [within S]`: the autopilot drives the player car there with its own
 // pedals and steering, round everything it must not touch, forward and in reverse.
 #include "app/commands.hpp"
+#include "app/value_path.hpp"
 #include "engine/engine.hpp"
 #include "packages/vehicle/autopilot.hpp"
 
@@ -9,12 +10,6 @@ namespace rc {
 namespace {
 
 using Args = std::vector<std::string>;
-
-GameObject* find_place(Engine& engine, const std::string& what) {
-  if (what.find('/') == std::string::npos)
-    if (GameObject* g = engine.find_with_tag(what)) return g;
-  return engine.find(what);
-}
 
 // The game's shared tags: what a car may touch, what opens for it, what carries it.
 void configure(Autopilot& pilot) {
@@ -26,12 +21,13 @@ void configure(Autopilot& pilot) {
 }  // namespace
 
 void register_autopilot_commands(CommandRegistry& registry) {
-  registry.add("drive-to", {1, 3, "drive-to TAG|OBJECT/PATH [within S]",
+  registry.add("drive-to", {1, 3, "drive-to PLACE [within S]",
                             [](const Args& a) -> std::optional<std::string> {
                               if (a.size() == 2 || (a.size() == 3 && a[1] != "within"))
-                                return std::string("expected drive-to TARGET [within S]");
-                              if (a.size() == 3) return expect_number(a[2], numbers::seconds);
-                              return std::nullopt;
+                                return std::string("expected drive-to PLACE [within S]");
+                              if (a.size() == 3)
+                                if (auto bad = expect_number(a[2], numbers::seconds)) return bad;
+                              return check_place(a[0]);
                             },
                             [](const Args& a) -> Step {
                               const std::string where = a[0];
@@ -44,8 +40,9 @@ void register_autopilot_commands(CommandRegistry& registry) {
                                 if (!player) return StepResult::fail("expected an active object tagged Player, got none");
                                 Autopilot* pilot = player->get<Autopilot>();
                                 if (!started) {
-                                  GameObject* target = find_place(e, where);
-                                  if (!target) return StepResult::fail("expected an active object or tag '" + where + "', got none");
+                                  std::string error;
+                                  GameObject* target = find_place(e, where, error);
+                                  if (!target) return StepResult::fail("expected a place " + where + ", got " + error);
                                   if (!pilot) pilot = &player->add<Autopilot>();
                                   configure(*pilot);
                                   pilot->drive_to(*target);

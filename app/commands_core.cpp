@@ -4,6 +4,7 @@
 
 #include "app/commands.hpp"
 #include "app/script_access.hpp"
+#include "app/value_path.hpp"
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
 #include "engine/ui.hpp"
@@ -41,8 +42,20 @@ std::string joined(const std::vector<std::string>& items) {
   return s.empty() ? " (none)" : s;
 }
 
+// A trailing "within D" of `expect PATH VALUE`: the tolerance for numbers.
+std::optional<double> take_tolerance(Args& args) {
+  if (args.size() == 4 && args[2] == "within" && args[0] != "pref") {
+    double d = 0.0;
+    parse_number(args[3], d);
+    args.resize(2);
+    return d;
+  }
+  return std::nullopt;
+}
+
 // The condition behind `wait-until` and `expect` for one subject.
-std::function<bool(RunContext&, std::string&)> condition_for(const Args& a, std::string& what) {
+std::function<bool(RunContext&, std::string&)> condition_for(const Args& a, std::string& what,
+                                                             std::optional<double> within = std::nullopt) {
   if (a[0] == "scene") {
     const std::string name = a[1];
     what = "scene " + name;
@@ -76,14 +89,16 @@ std::function<bool(RunContext&, std::string&)> condition_for(const Args& a, std:
       return values_equal(value, got);
     };
   }
-  const MemberPath path = *parse_member_path(a[0]);
+  std::string unused;
+  const ValuePath path = *parse_value_path(a[0], unused);
   const std::string value = a[1];
-  what = path.text() + " " + value;
-  return [path, value](RunContext& ctx, std::string& got) {
+  what = path.text + " " + value;
+  if (within) what += " within " + seconds_text(*within);
+  return [path, value, within](RunContext& ctx, std::string& got) {
     std::string error;
-    auto v = read_member(ctx.engine, path, error);
+    auto v = read_path(ctx.engine, path, error);
     got = v ? *v : error;
-    return v && values_equal(value, *v);
+    return v && values_equal(value, *v, within);
   };
 }
 
@@ -102,9 +117,21 @@ std::optional<std::string> check_subject(const Args& a, bool allow_pref) {
     if (a.size() != 3) return std::string("'pref' takes KEY VALUE");
     return std::nullopt;
   }
-  if (auto bad = check_member(a[0])) return bad;
+  std::string error;
+  if (!parse_value_path(a[0], error)) return error;
   if (a.size() != 2) return "'" + a[0] + "' takes one value";
   return std::nullopt;
+}
+
+// `expect PATH VALUE [within D]`; the other subjects take no tolerance.
+std::optional<std::string> check_expect_subject(const Args& args) {
+  Args a = args;
+  if (a.size() == 4 && a[2] == "within" && a[0] != "pref") {
+    if (auto bad = expect_number(a[3], "within")) return bad;
+    if (a[0] == "scene" || a[0] == "log" || a[0] == "timescale") return "'" + a[0] + "' takes no tolerance";
+    a.resize(2);
+  }
+  return check_subject(a, true);
 }
 
 Button* find_bound_button(Engine& engine, const MemberPath& op, const std::optional<Arg>& arg, std::string& covered) {
@@ -150,7 +177,7 @@ void register_core_commands(CommandRegistry& r) {
                    };
                  }});
 
-  r.add("wait-until", {2, 4, "wait-until scene NAME | log \"TEXT\" | Class.member VALUE [within S]",
+  r.add("wait-until", {2, 4, "wait-until scene NAME | log \"TEXT\" | PATH VALUE [within S]",
                        [](const Args& args) -> std::optional<std::string> {
                          Args a = args;
                          if (a.size() >= 2 && a[a.size() - 2] == "within") {
@@ -170,7 +197,7 @@ void register_core_commands(CommandRegistry& r) {
   // `expect` needs the registry for the kinds other subsystems add (`expect ad ...`).
   const CommandRegistry* self = &r;
   r.add("expect",
-        {1, 8, "expect scene NAME | pref KEY VALUE | Class.member VALUE | log \"TEXT\" | timescale X",
+        {1, 8, "expect scene NAME | pref KEY VALUE | PATH VALUE [within D] | log \"TEXT\" | timescale X | volume X | position PLACE X Y Z | yaw PLACE DEG",
          [self](const Args& a) -> std::optional<std::string> {
            if (const CommandSpec* extra = self->find_expect(a[0])) {
              const Args rest(a.begin() + 1, a.end());
@@ -178,12 +205,14 @@ void register_core_commands(CommandRegistry& r) {
              if (n < extra->min_args || n > extra->max_args) return "usage: " + extra->usage;
              return extra->check ? extra->check(rest) : std::nullopt;
            }
-           return check_subject(a, true);
+           return check_expect_subject(a);
          },
-         [self](const Args& a) -> Step {
-           if (const CommandSpec* extra = self->find_expect(a[0])) return extra->make(Args(a.begin() + 1, a.end()));
+         [self](const Args& args) -> Step {
+           if (const CommandSpec* extra = self->find_expect(args[0])) return extra->make(Args(args.begin() + 1, args.end()));
+           Args a = args;
+           const std::optional<double> within = take_tolerance(a);
            std::string what;
-           auto cond = condition_for(a, what);
+           auto cond = condition_for(a, what, within);
            return [cond, what](RunContext& ctx) {
              std::string got;
              if (cond(ctx, got)) return StepResult::ok();

@@ -1,8 +1,9 @@
 // Driving commands for scripts: keys as the keyboard gives them, a timed hold, and a warp of the
-// player car onto an object.
+// player car onto a place.
 #include <cmath>
 
 #include "app/commands.hpp"
+#include "app/value_path.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "packages/vehicle/chase_camera.hpp"
@@ -33,13 +34,6 @@ std::optional<Action> driving_action(const std::string& name) {
 std::optional<std::string> check_key(const std::string& name) {
   if (!driving_action(name)) return "unknown key '" + name + "' (keys: " + driving_keys + ")";
   return std::nullopt;
-}
-
-// A tag first (the first active one in hierarchy order), then an object name or path.
-GameObject* find_place(Engine& engine, const std::string& what) {
-  if (what.find('/') == std::string::npos)
-    if (GameObject* g = engine.find_with_tag(what)) return g;
-  return engine.find(what);
 }
 
 void warp(Engine& engine, GameObject& player, GameObject& place) {
@@ -97,13 +91,14 @@ void register_driving_commands(CommandRegistry& registry) {
                           };
                         }});
 
-  registry.add("warp-player", {1, 1, "warp-player TAG|OBJECT/PATH", nullptr, [](const Args& a) -> Step {
+  registry.add("warp-player", {1, 1, "warp-player PLACE", [](const Args& a) { return check_place(a[0]); }, [](const Args& a) -> Step {
                                  const std::string where = a[0];
                                  return [where](RunContext& ctx) {
                                    GameObject* player = ctx.engine.find_with_tag("Player");
                                    if (!player) return StepResult::fail("expected an active object tagged Player, got none");
-                                   GameObject* place = find_place(ctx.engine, where);
-                                   if (!place) return StepResult::fail("expected an active object or tag '" + where + "', got none");
+                                   std::string error;
+                                   GameObject* place = find_place(ctx.engine, where, error);
+                                   if (!place) return StepResult::fail("expected a place " + where + ", got " + error);
                                    if (place == player) return StepResult::fail("expected a place other than the player, got the player");
                                    warp(ctx.engine, *player, *place);
                                    return StepResult::ok();

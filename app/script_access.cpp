@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/commands.hpp"
+#include "app/value_path.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "engine/ui_input.hpp"
@@ -29,8 +30,6 @@ std::string MemberPath::text() const {
   return s;
 }
 
-namespace {
-// Splits "name[3]" into name and index; index -1 when there is no bracket.
 bool split_index(const std::string& text, std::string& name, int& index) {
   const std::size_t open = text.find('[');
   if (open == std::string::npos) {
@@ -45,7 +44,6 @@ bool split_index(const std::string& text, std::string& name, int& index) {
   index = static_cast<int>(v);
   return !name.empty();
 }
-}  // namespace
 
 std::optional<MemberPath> parse_member_path(const std::string& text) {
   const std::size_t dot = text.find('.');
@@ -76,51 +74,6 @@ Component* find_instance(Engine& engine, const std::string& cls, int instance) {
   return found;
 }
 
-namespace {
-
-// A value read from a live instance's table, or a class-wide member from the session.
-std::optional<FieldValue> member_value(Engine& engine, const MemberPath& path, std::string& error) {
-  if (path.instance == 0)
-    if (auto shared = engine.session().read(path.cls, path.member)) return shared;
-  Component* c = find_instance(engine, path.cls, path.instance);
-  if (!c) {
-    error = "no live " + path.cls;
-    if (path.instance) append_index(error, path.instance);
-    error += " in scene '";
-    error += engine.scenes().active_name();
-    error += "'";
-    return std::nullopt;
-  }
-  const TypeInfo* info = c->type_info();
-  const FieldInfo* field = info ? info->field(path.member) : nullptr;
-  if (!field) {
-    error = path.cls + " has no field '" + path.member + "'";
-    return std::nullopt;
-  }
-  return field->get(*c);
-}
-
-}  // namespace
-
-std::optional<std::string> read_member(Engine& engine, const MemberPath& path, std::string& error) {
-  std::optional<FieldValue> read = member_value(engine, path, error);
-  if (!read) return std::nullopt;
-  FieldValue& value = *read;
-  if (path.element >= 0) {
-    auto* list = std::get_if<FieldList>(&value.v);
-    if (!list) {
-      error = path.cls + "." + path.member + " is not a list";
-      return std::nullopt;
-    }
-    if (static_cast<std::size_t>(path.element) >= list->size()) {
-      error = path.text() + " is outside a list of " + std::to_string(list->size());
-      return std::nullopt;
-    }
-    return describe((*list)[static_cast<std::size_t>(path.element)]);
-  }
-  return describe(value);
-}
-
 Arg parse_arg(const std::string& text) {
   long long i = 0;
   if (parse_int(text, i) && i >= INT32_MIN && i <= INT32_MAX) return static_cast<int>(i);
@@ -130,10 +83,11 @@ Arg parse_arg(const std::string& text) {
   return text;
 }
 
-bool values_equal(const std::string& expected, const std::string& actual) {
+bool values_equal(const std::string& expected, const std::string& actual, std::optional<double> within) {
   double a = 0, b = 0;
   if (parse_number(expected, a) && parse_number(actual, b)) {
-    return std::fabs(a - b) <= 1e-5 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    const double allowed = within ? *within : 1e-5 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    return std::fabs(a - b) <= allowed;
   }
   return expected == actual;
 }

@@ -77,4 +77,12 @@ void Animator::apply(const AnimationClip& clip, float t) {
   object().set_local_euler(glm::mix(a.euler, b.euler, s));
 }
 
+const Readings& Animator::readings() const {
+  static const Readings table = readings_with_enabled({
+      reading<Animator>("playing", [](const Animator& a) { return a.is_playing(); }),
+      reading<Animator>("clip", [](const Animator& a) { return a.playing_clip(); }),
+  });
+  return table;
+}
+
 }  // namespace rc

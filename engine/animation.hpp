@@ -29,11 +29,14 @@ class Animator : public Clonable<Animator> {
   float speed = 1.0f;
 
   std::string_view kind() const override { return "Animator"; }
+  const Readings& readings() const override;
   // Starts a clip from its beginning; false (and a log line) when there is no such clip.
   bool play(const std::string& clip);
   void stop() { playing_.clear(); }
   bool is_playing() const { return !playing_.empty(); }
   bool is_playing(const std::string& clip) const { return playing_ == clip; }
+  // The clip playing now; empty when none is.
+  const std::string& playing_clip() const { return playing_; }
   // A clip's length in seconds, 0 for an unknown clip.
   float length(const std::string& clip) const;
   const AnimationClip* find(const std::string& clip) const;

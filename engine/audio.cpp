@@ -33,4 +33,12 @@ void AudioSource::update() {
   if (playing_ && !loop && play_position() >= clip.length) playing_ = false;
 }
 
+const Readings& AudioSource::readings() const {
+  static const Readings table = readings_with_enabled({
+      reading<AudioSource>("volume", [](const AudioSource& a) { return a.volume; }),
+      reading<AudioSource>("playing", [](const AudioSource& a) { return a.is_playing(); }),
+  });
+  return table;
+}
+
 }  // namespace rc

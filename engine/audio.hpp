@@ -45,6 +45,7 @@ class AudioSource : public Clonable<AudioSource> {
   bool spatial = false;
 
   std::string_view kind() const override { return "AudioSource"; }
+  const Readings& readings() const override;
   void play();
   void stop();
   void pause() { paused_ = true; }

@@ -12,6 +12,11 @@ std::string_view Component::kind() const {
   return info ? std::string_view(info->name) : std::string_view("Component");
 }
 
+const Readings& Component::readings() const {
+  static const Readings plain = readings_with_enabled({});
+  return plain;
+}
+
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

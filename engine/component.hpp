@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/readings.hpp"
 #include "engine/reflection.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
@@ -51,6 +52,10 @@ class Component {
   // How the script runner reads this component when a field refers to it; nullopt means
   // "as its object" (active/inactive).
   virtual std::optional<std::string> script_value() const { return std::nullopt; }
+  // What a value path or the overlay reads of it by snake_case name; `enabled` at least.
+  virtual const Readings& readings() const;
+  // Whether a `.Kind` step of a value path names it: its own class, or a family it belongs to.
+  virtual bool is_kind(std::string_view name) const { return kind() == name; }
   virtual void remap_refs(const CloneMap&) {}
 
   virtual void on_create() {}

@@ -22,6 +22,7 @@ class ParticleSystem : public Clonable<ParticleSystem> {
   int max_particles = 1000;  // alive at once; never below 0
 
   std::string_view kind() const override { return "ParticleSystem"; }
+  const Readings& readings() const override;
   void play();
   void stop() { emitting = false; }
   bool is_playing() const { return emitting; }

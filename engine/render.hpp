@@ -70,6 +70,7 @@ class Camera : public Clonable<Camera> {
   std::string target_texture;
 
   std::string_view kind() const override { return "Camera"; }
+  const Readings& readings() const override;
 };
 
 class Light : public Clonable<Light> {

@@ -116,4 +116,29 @@ void Toggle::set_on(bool on) {
   if (on_value_changed) on_value_changed(on_);
 }
 
+const Readings& Text::readings() const {
+  static const Readings table = readings_with_enabled({reading<Text>("text", [](const Text& t) { return t.text; })});
+  return table;
+}
+
+const Readings& Image::readings() const {
+  static const Readings table = readings_with_enabled({reading<Image>("fill", [](const Image& i) { return i.fill_amount(); })});
+  return table;
+}
+
+const Readings& Button::readings() const {
+  static const Readings table = readings_with_enabled({reading<Button>("interactable", [](const Button& b) { return b.interactable; })});
+  return table;
+}
+
+const Readings& Slider::readings() const {
+  static const Readings table = readings_with_enabled({reading<Slider>("value", [](const Slider& s) { return s.value(); })});
+  return table;
+}
+
+const Readings& Toggle::readings() const {
+  static const Readings table = readings_with_enabled({reading<Toggle>("on", [](const Toggle& t) { return t.is_on(); })});
+  return table;
+}
+
 }  // namespace rc

@@ -78,6 +78,7 @@ class Image : public Clonable<Image, Widget> {
   float alpha_at(glm::vec2 point, float canvas_width) const;
 
   std::string_view kind() const override { return "Image"; }
+  const Readings& readings() const override;
   float fill_amount() const { return fill_; }
   void set_fill_amount(float f) { fill_ = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
   std::optional<std::string> script_value() const override;
@@ -101,6 +102,7 @@ class Text : public Clonable<Text, Widget> {
   bool top_aligned = false;
 
   std::string_view kind() const override { return "Text"; }
+  const Readings& readings() const override;
   std::optional<std::string> script_value() const override { return text; }
 };
 
@@ -122,6 +124,7 @@ class Button : public Clonable<Button, Widget> {
   std::string label;  // drawn on the button when it has no Text child
 
   std::string_view kind() const override { return "Button"; }
+  const Readings& readings() const override;
   // Runs every binding as a press would; a disabled or hidden button does nothing.
   void click();
   bool pressable() const { return interactable && visible(); }
@@ -141,6 +144,7 @@ class Slider : public Clonable<Slider, Widget> {
   std::function<void(float)> on_value_changed;
 
   std::string_view kind() const override { return "Slider"; }
+  const Readings& readings() const override;
   float value() const { return value_; }
   // Clamps; notifies only on a change.
   void set_value(float v);
@@ -161,6 +165,7 @@ class Toggle : public Clonable<Toggle, Widget> {
   std::function<void(bool)> on_value_changed;
 
   std::string_view kind() const override { return "Toggle"; }
+  const Readings& readings() const override;
   bool is_on() const { return on_; }
   void set_on(bool on);
   void set_on_without_notify(bool on) { on_ = on; }

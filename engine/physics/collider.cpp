@@ -33,4 +33,9 @@ void Collider::on_destroy() {
   if (world_) world_->impl_->forget(*this);
 }
 
+const Readings& Collider::readings() const {
+  static const Readings table = readings_with_enabled({reading<Collider>("is_trigger", [](const Collider& c) { return c.is_trigger; })});
+  return table;
+}
+
 }  // namespace rc

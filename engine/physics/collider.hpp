@@ -46,6 +46,8 @@ class Collider : public Component {
   ~Collider() override;
 
   std::string_view kind() const override { return "Collider"; }
+  const Readings& readings() const override;
+  bool is_kind(std::string_view name) const override { return name == "Collider" || kind() == name; }
   virtual ShapeDesc shape() const = 0;
 
   // The body this collider moves with (its own object's or an ancestor's), or nullptr when it is

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/engine.hpp"
 #include "engine/physics/world_impl.hpp"
 
@@ -135,6 +137,14 @@ void Rigidbody::teleport(const glm::vec3& position, const glm::quat& rotation, b
     b->clearForces();
   }
   b->activate(true);
+}
+
+const Readings& Rigidbody::readings() const {
+  static const Readings table = readings_with_enabled({
+      reading<Rigidbody>("kinematic", [](const Rigidbody& b) { return b.is_kinematic(); }),
+      reading<Rigidbody>("speed", [](const Rigidbody& b) { return glm::length(b.velocity()); }),
+  });
+  return table;
 }
 
 }  // namespace rc

@@ -74,6 +74,7 @@ class Rigidbody : public Clonable<Rigidbody> {
   Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;
   std::string_view kind() const override { return "Rigidbody"; }
+  const Readings& readings() const override;
 
   bool is_kinematic() const { return kinematic_; }
   // Kinematic: the body stops dead and follows its transform; back to dynamic it starts at rest.

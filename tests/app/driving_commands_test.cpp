@@ -49,7 +49,7 @@ TEST(DrivingCommands, WarpPlayerMovesTheCarOntoATagOrPathAtRest) {
   ASSERT_EQ(f.run("warp-player Destination\nframes 2\n"), "");
   EXPECT_NEAR(glm::length(f.player().position() - f.engine.find("Probe")->position()), 0.0f, 0.2f);
   ASSERT_EQ(f.run("warp-player Canvas/Panel\n"), "");
-  EXPECT_EQ(f.run("warp-player Nowhere\n"), "s.txt:1: expected an active object or tag 'Nowhere', got none");
+  EXPECT_EQ(f.run("warp-player Nowhere\n"), "s.txt:1: expected a place Nowhere, got no script class, active tag or active object named 'Nowhere'");
   f.player().tag = "";
   EXPECT_EQ(f.run("warp-player Destination\n"), "s.txt:1: expected an active object tagged Player, got none");
 }

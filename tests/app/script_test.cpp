@@ -49,7 +49,7 @@ TEST(ScriptReading, EveryBadLineIsReportedWithFileAndLineBeforeAnythingRuns) {
                                            "t.txt:3: 'frames' takes 1 argument(s), got 0",
                                            "t.txt:4: bad number for seconds: 'soon'",
                                            "t.txt:5: bad number for frames: '-3'",
-                                           "t.txt:6: expected Class.member",
+                                           "t.txt:6: 'gui' takes one value",
                                            "t.txt:7: bad number for seconds: 'later'",
                                            "t.txt:8: expected Class.member",
                                            "t.txt:9: bad number for days",
@@ -146,7 +146,8 @@ TEST(ScriptRunning, ExpectationsFailWithWhatWasExpectedAndWhatWasThere) {
   EXPECT_EQ(f.run("expect scene MainMenu\n"), "s.txt:1: expected scene MainMenu, got TestScene");
   EXPECT_EQ(f.run("expect pref Cash 10\n"), "s.txt:1: expected pref Cash 10, got 0");
   EXPECT_EQ(f.run("expect Nobody.x 1\n"), "s.txt:1: expected Nobody.x 1, got no live Nobody in scene 'TestScene'");
-  EXPECT_EQ(f.run("expect TestProbe.nothing 1\n"), "s.txt:1: expected TestProbe.nothing 1, got TestProbe has no field 'nothing'");
+  EXPECT_EQ(f.run("expect TestProbe.nothing 1\n"), "s.txt:1: expected TestProbe.nothing 1, got TestProbe has no field, reading or component 'nothing' (fields: clicks, ticks, "
+            "seconds, routine_done, label, panel, status; readings: enabled; components of its object: TestProbe)");
   EXPECT_EQ(f.run("wait-until TestProbe.clicks 9 within 0.5\n"), "s.txt:1: expected TestProbe.clicks 9 within 0.5 s, got 1");
   EXPECT_EQ(f.run("expect timescale 1\nexpect log \"scene loaded: TestScene\"\n"), "");
 }
