@@ -527,7 +527,7 @@ class SdlFrontend final : public Frontend {
   }
 
   // The script whose object lies under the mouse: a widget first, else what the view shows.
-  const Component* script_under_mouse(std::string& what) {
+  const Component* script_under_mouse(std::string& what, const GameObject*& picked) {
     const GameObject* obj = nullptr;
     if (Widget* w = ui_hit_test(engine_, mouse_)) {
       // A button is best described by the script it calls.
@@ -535,6 +535,7 @@ class SdlFrontend final : public Frontend {
         for (const Binding& binding : b->on_click)
           if (Component* target = binding.target.get_if(); target && target->type_info()) {
             what = w->object().path() + " -> " + target->object().path();
+            picked = &w->object();
             return target;
           }
       obj = &w->object();
@@ -551,6 +552,7 @@ class SdlFrontend final : public Frontend {
       }
     }
     if (!obj) return nullptr;
+    picked = obj;
     what = obj->path();
     for (const GameObject* o = obj; o; o = o->parent())
       for (const auto& c : o->components())
@@ -574,7 +576,9 @@ class SdlFrontend final : public Frontend {
     lines.push_back("scene " + engine_.scenes().active_name() + "   quality " +
                     (q.level() >= 0 && q.level() < q.count() ? q.names()[static_cast<std::size_t>(q.level())] : std::string("?")));
     std::string what;
-    if (const Component* c = script_under_mouse(what)) {
+    const GameObject* picked = nullptr;
+    const Component* script = script_under_mouse(what, picked);
+    if (const Component* c = script) {
       const TypeInfo* info = c->type_info();
       lines.push_back(info->name + " on " + what);
       std::size_t shown = 0;
@@ -593,6 +597,13 @@ class SdlFrontend final : public Frontend {
       }
     } else if (!what.empty()) {
       lines.push_back("under the mouse: " + what);
+    }
+    // Platform state as value paths read it, from the picked object up to its script's object.
+    std::size_t readings = 0;
+    for (const GameObject* o = picked; o && readings < 14; o = o->parent()) {
+      for (const std::string& r : describe_readings(*o))
+        if (++readings <= 14) lines.push_back("  " + o->name + ": " + r);
+      if (!script || o == &script->object()) break;
     }
     const float line_h = 19.0f * s, pad = 10.0f * s;
     float width = 0.0f;

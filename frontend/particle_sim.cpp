@@ -27,7 +27,7 @@ glm::vec3 ParticleEmitter::random_dir() {
 }
 
 void ParticleEmitter::spawn(const EmitterState& s, glm::vec3 at) {
-  if (particles_.size() >= max_particles) return;
+  if (particles_.size() >= limit(s)) return;
   Particle p;
   p.position = at;
   const float sz = s.size;
@@ -105,7 +105,7 @@ void ParticleEmitter::burst(const EmitterState& s, glm::vec3 at) {
                                    {0.5f, 1.0f, 0.4f}, {1.0f, 0.4f, 0.9f}, {1.0f, 0.6f, 0.2f}};
   const glm::vec3 hue = hues[static_cast<int>(random() * 5.99f)];
   const int count = 80;
-  for (int i = 0; i < count && particles_.size() < max_particles; ++i) {
+  for (int i = 0; i < count && particles_.size() < limit(s); ++i) {
     Particle p;
     p.position = at;
     p.velocity = random_dir() * (s.speed * (1.0f + random() * 0.3f));

@@ -2,6 +2,7 @@
 // The particles themselves: the engine only says which effect emits where; each system's
 // particles are simulated here in scaled time (a paused game freezes its fire) and drawn as
 // camera-facing billboards.
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,7 @@ struct EmitterState {
   glm::vec4 color{1.0f};
   glm::vec3 position{0.0f};
   glm::vec3 forward{0.0f, 0.0f, 1.0f};
+  int max_particles = 1000;  // the system's own limit, under the emitter's
 };
 
 // Glowing effects add light; the rest cover what is behind them.
@@ -56,6 +58,9 @@ class ParticleEmitter {
   void append(std::vector<Billboard>& out) const;
 
  private:
+  static std::size_t limit(const EmitterState& s) {
+    return std::min(max_particles, static_cast<std::size_t>(std::max(0, s.max_particles)));
+  }
   float random();  // 0..1
   glm::vec3 random_dir();
   void spawn(const EmitterState& s, glm::vec3 at);

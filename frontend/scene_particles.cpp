@@ -81,6 +81,7 @@ void SceneRenderer::Impl::step_particles(const SceneSnapshot& snap, float scaled
     s.size = ps.size;
     s.speed = ps.speed;
     s.color = ps.color;
+    s.max_particles = ps.max_particles;
     s.position = p.position;
     s.forward = p.forward;
     live_particles.push_back({&ps, s});

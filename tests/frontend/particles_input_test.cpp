@@ -67,6 +67,11 @@ TEST(Particles, FreezeWithTheGameAndStayBounded) {
   ParticleEmitter flood;
   run(flood, emitting(ParticleKind::sparks, 1e6f), 0.5f);
   EXPECT_LE(flood.particles().size(), ParticleEmitter::max_particles);
+  EmitterState capped = emitting(ParticleKind::sparks, 1e6f);
+  capped.max_particles = 250;  // a system's own limit holds under the emitter's
+  ParticleEmitter small;
+  run(small, capped, 0.5f);
+  EXPECT_EQ(small.particles().size(), 250u);
 }
 
 TEST(Particles, FireworksBurstHighInSeveralColours) {
