@@ -45,8 +45,7 @@ std::string joined(const std::vector<std::string>& items) {
 // A trailing "within D" of `expect PATH VALUE`: the tolerance for numbers.
 std::optional<double> take_tolerance(Args& args) {
   if (args.size() == 4 && args[2] == "within" && args[0] != "pref") {
-    double d = 0.0;
-    parse_number(args[3], d);
+    const double d = number_arg(args[3]);
     args.resize(2);
     return d;
   }
@@ -127,7 +126,7 @@ std::optional<std::string> check_subject(const Args& a, bool allow_pref) {
 std::optional<std::string> check_expect_subject(const Args& args) {
   Args a = args;
   if (a.size() == 4 && a[2] == "within" && a[0] != "pref") {
-    if (auto bad = expect_number(a[3], "within")) return bad;
+    if (auto bad = expect_number(a[3], numbers::tolerance)) return bad;
     if (a[0] == "scene" || a[0] == "log" || a[0] == "timescale") return "'" + a[0] + "' takes no tolerance";
     a.resize(2);
   }

@@ -1,6 +1,7 @@
 // Where things are and what is heard: `expect position`, `expect yaw`, `expect volume`, and the
 // `place` test aid that puts a static box in front of a place for sensors and contacts.
 #include <cmath>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -16,17 +17,16 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// Splits a trailing "WORD D" off args, checking D; the error text or nothing.
+// Checks an optional trailing "WORD D"; the error text or nothing.
 std::optional<std::string> check_trailing(const Args& a, std::size_t plain, const char* word) {
   if (a.size() == plain) return std::nullopt;
   if (a.size() != plain + 2 || a[plain] != word) return std::string("expected ") + word + " D at the end, got '" + a[plain] + "'";
+  if (std::string_view(word) == "within") return expect_number(a[plain + 1], numbers::tolerance);
   return expect_number(a[plain + 1], word);
 }
 
 double trailing(const Args& a, std::size_t plain, double fallback) {
-  double d = fallback;
-  if (a.size() == plain + 2) parse_number(a[plain + 1], d);
-  return d;
+  return a.size() == plain + 2 ? number_arg(a[plain + 1]) : fallback;
 }
 
 std::string number(double v) { return describe(FieldValue{static_cast<float>(v)}); }
@@ -73,7 +73,7 @@ void register_place_commands(CommandRegistry& r) {
                             [](const Args& a) -> Step {
                               const std::string place = a[0];
                               glm::dvec3 want{0.0};
-                              for (int i = 0; i < 3; ++i) parse_number(a[static_cast<std::size_t>(i) + 1], want[i]);
+                              for (int i = 0; i < 3; ++i) want[i] = number_arg(a[static_cast<std::size_t>(i) + 1]);
                               const double within = trailing(a, 4, 0.5);
                               const std::string what = "position of " + place + " " + a[1] + " " + a[2] + " " + a[3] + " within " + number(within) + " m";
                               return [place, want, within, what](RunContext& ctx) {
@@ -96,8 +96,7 @@ void register_place_commands(CommandRegistry& r) {
                        },
                        [](const Args& a) -> Step {
                          const std::string place = a[0];
-                         double want = 0.0;
-                         parse_number(a[1], want);
+                         const double want = number_arg(a[1]);
                          const double within = trailing(a, 2, 2.0);
                          const std::string what = "yaw of " + place + " " + a[1] + " within " + number(within) + " degrees";
                          return [place, want, within, what](RunContext& ctx) {

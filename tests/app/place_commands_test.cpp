@@ -70,7 +70,10 @@ TEST(PlaceCommands, BadFormsAreRefusedWhenTheScriptIsRead) {
     const char* starts;
   } cases[] = {
       {"expect TestProbe.clicks 1 within much", "s.txt:1: bad number for within: 'much'"},
+      {"expect TestProbe.clicks 1 within -1", "s.txt:1: bad number for within: '-1'"},
       {"expect scene TestScene within 2", "s.txt:1: 'scene' takes no tolerance"},
+      {"expect position @Player 1 2 1e300", "s.txt:1: bad number for position: '1e300'"},
+      {"place Wall @Player ahead 1e300", "s.txt:1: bad number for ahead: '1e300'"},
       {"expect volume loud", "s.txt:1: bad number for volume: 'loud'"},
       {"expect volume 1 near 2", "s.txt:1: expected within D at the end, got 'near'"},
       {"expect position @Player 1 2", "s.txt:1: usage: expect position PLACE X Y Z [within D]"},
