@@ -52,7 +52,7 @@ struct GhostShared {
 void build_paths_scene(Engine& e) {
   GameObject& car = e.create("Car");
   car.tag = "Player";
-  car.add<Rigidbody>(1000.0f, true);
+  car.add<Rigidbody>(RigidbodyDef{.mass = 1000.0f, .kinematic = true});
   car.add<BoxCollider>(glm::vec3(2.0f)).is_trigger = true;
   car.add<SphereCollider>(0.5f);
   car.add<AudioSource>().volume = 0.25f;
