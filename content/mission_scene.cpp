@@ -6,6 +6,7 @@
 #include "content/city.hpp"
 #include "content/mission_parts.hpp"
 #include "content/scenes.hpp"
+#include "content/world_parts.hpp"
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
 #include "game/core/saved_keys.hpp"
@@ -82,6 +83,7 @@ void build_mission_scene(Engine& engine) {
   GameObject* start_button = drive.child("StartButton");
   gm.StartButton = start_button;
   build_mission_ui(engine, gm);
+  build_world(engine, {.manager = &gm, .player = &player, .player_cam = &rig});
 
   // The held and keyboard controls of a level work the same in both modes.
   ParkingControls& controls = car_controls.add<ParkingControls>();

@@ -74,6 +74,7 @@ GameObject& Engine::instantiate(const GameObject& templ, GameObject* parent) {
 }
 
 void Engine::update_parent_link(GameObject& o, GameObject* parent) {
+  tags_changed();
   if (o.parent_) {
     auto& siblings = o.parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
@@ -198,16 +199,30 @@ GameObject* first_in_tree(const std::vector<GameObject*>& roots, bool include_in
 }
 }  // namespace
 
+const std::vector<GameObject*>& Engine::tagged(std::string_view tag) {
+  if (!tag_index_valid_) {
+    tag_index_.clear();
+    for_each_object([&](GameObject& g) {
+      if (!g.tag.empty()) tag_index_[g.tag.str()].push_back(&g);
+    });
+    tag_index_valid_ = true;
+  }
+  const auto it = tag_index_.find(std::string(tag));
+  return it == tag_index_.end() ? no_objects_ : it->second;
+}
+
+// An object below an inactive one is not active in the hierarchy, so checking each object's own
+// flag gives what a walk skipping inactive subtrees would.
 GameObject* Engine::find_with_tag(std::string_view tag) {
-  return first_in_tree(roots_, false, [&](GameObject& g) { return g.tag == tag; });
+  for (GameObject* g : tagged(tag))
+    if (g->active_in_hierarchy()) return g;
+  return nullptr;
 }
 
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) {
   std::vector<GameObject*> out;
-  first_in_tree(roots_, false, [&](GameObject& g) {
-    if (g.tag == tag) out.push_back(&g);
-    return false;
-  });
+  for (GameObject* g : tagged(tag))
+    if (g->active_in_hierarchy()) out.push_back(g);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/app_services.hpp"
@@ -74,8 +75,11 @@ class Engine {
   void mark_survives(GameObject& object);
 
   // Lookups in hierarchy order over active objects, as scripts expect.
+  // Active objects by tag, in hierarchy order, through an index kept in step with the tree.
   GameObject* find_with_tag(std::string_view tag);
   std::vector<GameObject*> find_all_with_tag(std::string_view tag);
+  // Told by every tag change and every change of the tree; the index is rebuilt on next use.
+  void tags_changed() { tag_index_valid_ = false; }
   // By name, or by a path of names from a root ("Canvas/Panel/Play").
   GameObject* find(std::string_view name_or_path, bool include_inactive = false);
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -202,6 +206,11 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
+  // Every object in the tree, active or not, under its tag, in hierarchy order.
+  std::unordered_map<std::string, std::vector<GameObject*>> tag_index_;
+  bool tag_index_valid_ = false;
+  const std::vector<GameObject*> no_objects_;
+  const std::vector<GameObject*>& tagged(std::string_view tag);
   std::vector<Component*> components_;  // every component, in creation order; null when gone
   std::vector<Component*> start_queue_;
   std::vector<Invoke> invokes_;

@@ -15,6 +15,13 @@ GameObject::GameObject(Engine& engine, std::string n)
 
 GameObject::~GameObject() = default;
 
+ObjectTag& ObjectTag::operator=(std::string_view value) {
+  if (value_ == value) return *this;
+  value_ = value;
+  owner_->engine().tags_changed();
+  return *this;
+}
+
 glm::mat4 GameObject::world_matrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation) *
                     glm::scale(glm::mat4(1.0f), local_scale);

@@ -20,6 +20,25 @@ class Engine;
 // Registers a freshly added component with the engine (defined with the engine).
 void attach_component(Engine& engine, Component& component);
 
+// An object's tag: reads as a string; setting it tells the engine, whose tag index must follow.
+class ObjectTag {
+ public:
+  explicit ObjectTag(GameObject& owner) : owner_(&owner) {}
+  ObjectTag(const ObjectTag&) = delete;
+  ObjectTag& operator=(const ObjectTag& other) { return *this = std::string_view(other.value_); }
+  ObjectTag& operator=(std::string_view value);
+  ObjectTag& operator=(const std::string& value) { return *this = std::string_view(value); }
+  ObjectTag& operator=(const char* value) { return *this = std::string_view(value); }
+  operator const std::string&() const { return value_; }  // NOLINT: reads as the string it holds
+  const std::string& str() const { return value_; }
+  bool empty() const { return value_.empty(); }
+  bool operator==(std::string_view other) const { return value_ == other; }
+
+ private:
+  GameObject* owner_;
+  std::string value_;
+};
+
 class GameObject {
  public:
   GameObject(Engine& engine, std::string name);
@@ -28,7 +47,7 @@ class GameObject {
   ~GameObject();
 
   std::string name;
-  std::string tag;
+  ObjectTag tag{*this};
   int layer = 0;
 
   // Local transform, relative to the parent.
