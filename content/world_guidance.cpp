@@ -63,7 +63,7 @@ My_camera& minimap_camera(Engine& engine, GameObject& player) {
   return zoom;
 }
 
-void minimap_panel(Engine& engine, GameObject& hud, My_camera& zoom) {
+void minimap_panel(Engine& engine, GameObject& hud, My_camera& zoom, HoldButton& relay) {
   GameObject* corner = hud.child("Minimap");
   if (!corner) corner = &ui_group(engine, hud, "Minimap", at({1.0f, 0.0f}, {-22.0f, 22.0f}, {230.0f, 230.0f}));
   Image& frame = ui_image(engine, *corner, "Frame", fill(), {0.05f, 0.07f, 0.1f, 0.9f});
@@ -74,7 +74,6 @@ void minimap_panel(Engine& engine, GameObject& hud, My_camera& zoom) {
   Button& zoom_button = ui_button(engine, *corner, "Zoom", "ZOOM", at({0.0f, 1.0f}, {0.0f, 84.0f}, {110.0f, 46.0f}), zoom,
                                   "btn_pressed", {}, palette::neutral);
   zoom_button.on_click.clear();  // the view widens while held: HoldButton turns press and release into the two calls
-  HoldButton& relay = zoom_button.object().add<HoldButton>();
   relay.button = &zoom_button;
   relay.target = &zoom;
   GameObject* label = corner->child("Distance");
@@ -91,6 +90,8 @@ void build_world_guidance(Engine& engine, const WorldRefs& refs) {
   beacon(engine);
   if (!refs.player) return;
   guidance_arrow(engine, *refs.player);
+  // Made before the zoom, so a press reaches it in the same frame.
+  HoldButton& relay = engine.create("ZoomRelay").add<HoldButton>();
   My_camera& zoom = minimap_camera(engine, *refs.player);
   GameObject& nav_object = engine.create("NavigationHud");
   NavigationHud& nav = nav_object.add<NavigationHud>();
@@ -98,7 +99,7 @@ void build_world_guidance(Engine& engine, const WorldRefs& refs) {
   if (refs.manager && refs.manager->hud_Canvas.get_if()) {
     GameObject& hud = refs.manager->hud_Canvas.get();
     nav.indicator_parent = &hud;
-    minimap_panel(engine, hud, zoom);
+    minimap_panel(engine, hud, zoom, relay);
   }
 }
 

@@ -6,7 +6,9 @@
 namespace rc {
 
 TypeInfo ObjectiveBeacon::reflect() {
-  return TypeBuilder<ObjectiveBeacon>("ObjectiveBeacon").field("following", &ObjectiveBeacon::following);
+  return TypeBuilder<ObjectiveBeacon>("ObjectiveBeacon")
+      .field("objectives", &ObjectiveBeacon::objectives)
+      .field("following", &ObjectiveBeacon::following);
 }
 
 void ObjectiveBeacon::update() {
@@ -22,7 +24,11 @@ void ObjectiveBeacon::update() {
 }
 
 TypeInfo HoldButton::reflect() {
-  return TypeBuilder<HoldButton>("HoldButton").field("button", &HoldButton::button).field("target", &HoldButton::target);
+  return TypeBuilder<HoldButton>("HoldButton")
+      .field("button", &HoldButton::button)
+      .field("target", &HoldButton::target)
+      .field("press", &HoldButton::press)
+      .field("release", &HoldButton::release);
 }
 
 void HoldButton::update() {

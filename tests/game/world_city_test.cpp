@@ -1,34 +1,254 @@
 // Traffic, people and guidance in the mission city itself.
-#include <algorithm>
+#include <cmath>
 
+#include "engine/animation.hpp"
+#include "engine/audio.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/ui.hpp"
+#include "game/world/My_camera.hpp"
+#include "game/world/ObjectiveBeacon.hpp"
 #include "game/world/TrafficAI.hpp"
 #include "game/world/Tyre_Rotate.hpp"
 #include "game/world/destroyman.hpp"
+#include "game/world/my_displaydistance.hpp"
+#include "packages/navhud/navigation_hud.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
 #include "tests/game/mission_fixture.hpp"
 
 namespace rc::testing {
 namespace {
 
-TEST(WorldCity, Diagnose) {
-  MissionFixture f;
-  f.drive(1);
-  f.seconds(5);
-  auto cars = f.engine.find_all_with_tag("Traffic");
-  auto men = f.engine.find_all_with_tag("Man");
-  std::cerr << "traffic " << cars.size() << " men active " << men.size() << "\n";
-  int moving = 0;
-  for (GameObject* c : cars) moving += c->need<WaypointFollower>().speed > 0.0f;
-  std::cerr << "moving " << moving << " player at " << f.player().position().x << "," << f.player().position().z << "\n";
-  GameObject& people = f.object("People");
-  int fallen = 0;
-  for (GameObject* p : people.children())
-    if (GameObject* b = p->child("Body")) {
-      const glm::vec3 up = b->up();
-      fallen += up.y < 0.9f;
-      if (p->name == "Pedestrian 3") std::cerr << "p3 " << b->position().x << "," << b->position().y << "," << b->position().z << " root y " << p->position().y << "\n";
+struct CityFixture : MissionFixture {
+  CityFixture() {
+    drive(1);
+    frames(5);
+  }
+  TrafficAI& traffic(int i) { return object("Traffic/Traffic " + std::to_string(i)).need<TrafficAI>(); }
+  bool wheels_on(TrafficAI& ai) {
+    bool all = true;
+    for (const Ref<GameObject>& t : ai.tyres) all = all && t->need<Tyre_Rotate>().enabled();
+    return all;
+  }
+  // Puts the player car somewhere at rest, facing along `heading`.
+  void put_player(const glm::vec3& at, const glm::vec3& heading) {
+    Rigidbody& rb = player().need<Rigidbody>();
+    rb.teleport(at, glm::quatLookAtLH(heading, glm::vec3(0.0f, 1.0f, 0.0f)));
+    rb.set_velocity(glm::vec3(0.0f));
+  }
+  // A box on the default ray layer, kinematic so nothing pushes it.
+  GameObject& block(const std::string& tag, const glm::vec3& at, glm::vec3 size) {
+    GameObject& b = engine.create("Block " + tag);
+    b.tag = tag;
+    b.set_position(at);
+    b.add<BoxCollider>(size);
+    return b;
+  }
+  // Stops the rest of the traffic so nothing else comes into a car's view.
+  void only(TrafficAI& keep) {
+    for (GameObject* c : engine.find_all_with_tag("Traffic"))
+      if (c != &keep.object()) c->set_active(false);
+  }
+};
+
+TEST(WorldCity, TheCityHasTrafficWithSensorsOutsideItsCarsAndWalkersAsTheScriptsExpect) {
+  CityFixture f;
+  const auto cars = f.engine.find_all_with_tag("Traffic");
+  EXPECT_GE(cars.size(), 30u);
+  for (GameObject* c : cars) {
+    const TrafficAI& ai = c->need<TrafficAI>();
+    const BoxCollider& box = c->need<BoxCollider>();
+    for (const Ref<GameObject>& s : {ai.car, ai.car1, ai.car2})
+      EXPECT_GT(s->local_position.z, box.center.z + box.size.z * 0.5f) << c->name << " sensor " << s->name;
+    EXPECT_EQ(ai.tyres.size(), 4u);
+    EXPECT_GT(c->need<WaypointFollower>().speed, 0.0f) << c->name << " moves at the start";
+  }
+  const GameObject& people = f.object("People");
+  int walkers = 0;
+  for (const GameObject* p : people.children()) {
+    const GameObject* body = p->child("Body");
+    if (!body) continue;
+    ++walkers;
+    EXPECT_NE(p->get<WaypointFollower>(), nullptr) << "a zone stops the root's walk";
+    EXPECT_EQ(body->tag, "Man");
+    for (bool has : {body->get<Collider>() != nullptr, body->get<Animator>() != nullptr,
+                     body->get<WaypointFollower>() != nullptr, body->get<destroyman>() != nullptr})
+      EXPECT_TRUE(has) << p->name;
+    const Rigidbody& rb = body->need<Rigidbody>();
+    EXPECT_FALSE(rb.is_kinematic());
+    EXPECT_LE(rb.mass, 5.0f) << "light enough for the push to show";
+  }
+  EXPECT_GE(walkers, 40);
+}
+
+TEST(WorldCity, APlayerAheadBrakesATrafficCarToAStandWithItsWheelsStoppedAndAClearWayLetsItGo) {
+  CityFixture f;
+  TrafficAI& ai = f.traffic(3);
+  f.only(ai);
+  const GameObject& front = ai.car.get();
+  f.put_player(front.position() + front.forward() * 8.0f - glm::vec3(0.0f, 0.6f, 0.0f), front.forward());
+  WaypointFollower& wm = ai.wm.get();
+  for (int i = 0; i < 10 && wm.speed >= TrafficAI::cruise_speed; ++i) f.frames(1);
+  ASSERT_LT(wm.speed, TrafficAI::cruise_speed) << "the front sensor sees the player";
+  EXPECT_FALSE(f.wheels_on(ai)) << "the wheels stop at once";
+  float last = wm.speed;
+  while (wm.speed > 0.0f) {
+    f.frames(1);
+    EXPECT_NEAR(last - wm.speed, std::min(last, TrafficAI::brake_step), 1e-4f);
+    last = wm.speed;
+  }
+  f.frames(30);
+  EXPECT_EQ(wm.speed, 0.0f) << "stands while the player is there";
+  f.put_player(front.position() + glm::vec3(60.0f, 0.0f, 60.0f), front.forward());
+  f.frames(3);
+  EXPECT_EQ(wm.speed, TrafficAI::cruise_speed);
+  EXPECT_TRUE(f.wheels_on(ai));
+}
+
+TEST(WorldCity, WhatASensorSeesDecidesByItsTag) {
+  struct Case {
+    const char* tag;
+    bool second_sensor;  // before the second sensor only, else before the first at 5 units
+    bool stops;
+  };
+  for (const Case& c : {Case{"", false, false}, Case{"Car", true, true}, Case{"Player", true, false},
+                        Case{"Traffic", true, true}}) {
+    CityFixture f;
+    TrafficAI& ai = f.traffic(5);
+    f.only(ai);
+    f.put_player(ai.object().position() + glm::vec3(80.0f, 0.0f, 80.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    WaypointFollower& wm = ai.wm.get();
+    wm.speed = 2.5f;
+    const GameObject& s = c.second_sensor ? ai.car1.get() : ai.car.get();
+    const float ahead = c.second_sensor ? 6.0f : 5.0f;
+    // Beside the first sensor's line when before the second one.
+    const glm::vec3 size = c.second_sensor ? glm::vec3(0.5f, 2.0f, 0.5f) : glm::vec3(8.0f, 3.0f, 0.6f);
+    GameObject& thing = f.block(c.tag, s.position() + s.forward() * ahead, size);
+    thing.set_rotation(s.rotation());
+    f.frames(3);
+    if (c.stops) {
+      EXPECT_LT(wm.speed, 2.5f) << "'" << c.tag << "'";
+      EXPECT_FALSE(f.wheels_on(ai)) << "'" << c.tag << "'";
+    } else {
+      EXPECT_EQ(wm.speed, 2.5f) << "'" << c.tag << "' keeps the car as it was";
     }
-  std::cerr << "tipped " << fallen << "\n";
+  }
+}
+
+GameObject& nearest_walker(CityFixture& f) {
+  GameObject* best = nullptr;
+  float d = INFINITY;
+  for (GameObject* p : f.object("People").children())
+    if (p->child("Body")) {
+      const float here = glm::length(p->position() - f.player().position());
+      if (here < d) d = here, best = p;
+    }
+  return *best;
+}
+
+TEST(WorldCity, AWalkerHitByThePlayerSoundsFallsIsThrownAndIsGone4SecondsLater) {
+  CityFixture f;
+  GameObject& walker = nearest_walker(f);
+  walker.need<WaypointFollower>().speed = 0.0f;
+  GameObject& body = *walker.child("Body");
+  const glm::vec3 towards = glm::normalize(glm::vec3(body.forward().x, 0.0f, body.forward().z));
+  f.put_player(body.position() - towards * 4.0f - glm::vec3(0.0f, 0.8f, 0.0f), towards);
+  f.player().need<Rigidbody>().set_velocity(towards * 10.0f);
+  const LifeToken& life = walker.life();
+  const std::weak_ptr<const int> alive = life;
+  int frames = 0;
+  while (frames < 60 && body.need<WaypointFollower>().enabled()) f.frames(1), ++frames;
+  ASSERT_FALSE(body.need<WaypointFollower>().enabled()) << "the car reached the walker";
+  EXPECT_TRUE(body.need<AudioSource>().is_playing());
+  EXPECT_TRUE(body.need<Animator>().is_playing("fall"));
+  f.frames(2);
+  EXPECT_GT(glm::length(body.need<Rigidbody>().velocity()), 1.0f);
+  f.seconds(3.9);
+  EXPECT_FALSE(alive.expired());
+  f.seconds(0.2);
+  EXPECT_TRUE(alive.expired()) << "gone 4 seconds after the hit";
+}
+
+TEST(WorldCity, AZoneAtAShopFrontFreezesAWalker) {
+  CityFixture f;
+  GameObject& walker = nearest_walker(f);
+  GameObject& zone = *f.object("People/CivilZones").children().back();
+  f.put_player(zone.position() + glm::vec3(6.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  walker.set_position(zone.position() + glm::vec3(0.0f, 0.0f, 0.0f));
+  f.frames(5);
+  EXPECT_FALSE(walker.need<WaypointFollower>().enabled());
+  EXPECT_FALSE(walker.child("Body")->need<Collider>().enabled());
+  EXPECT_FALSE(walker.child("Body")->need<Animator>().enabled());
+}
+
+TEST(WorldCity, AWalkerIsShownWithin30UnitsOfThePlayerAndHiddenBeyond) {
+  CityFixture f;
+  GameObject& walker = nearest_walker(f);
+  walker.need<WaypointFollower>().speed = 0.0f;
+  for (const auto& [distance, shown] : {std::pair{29.9f, true}, {30.1f, false}, {29.9f, true}}) {
+    walker.set_position(f.player().position() + glm::vec3(distance, 0.0f, 0.0f));
+    f.frames(1);
+    EXPECT_EQ(walker.active_self(), shown) << distance;
+  }
+}
+
+TEST(WorldCity, TheZoomButtonWidensTheMapWhileHeldAndNarrowsItWhenLetGo) {
+  CityFixture f;
+  Camera& cam = f.object("MiniMapCamera").need<Camera>();
+  Button& zoom = f.object("hud_Canvas/Minimap/Zoom").need<Button>();
+  ASSERT_EQ(cam.field_of_view, 40.0f);
+  zoom.held = true;
+  f.frames(10);
+  EXPECT_NEAR(cam.field_of_view, 45.0f, 1e-4f);
+  zoom.held = false;
+  f.frames(10);
+  EXPECT_NEAR(cam.field_of_view, 40.0f, 1e-4f);
+}
+
+TEST(WorldCity, TheMapTurnsWithThePlayersHeading) {
+  CityFixture f;
+  GameObject& map = f.object("MiniMapCamera");
+  for (float yaw : {90.0f, 200.0f}) {
+    f.player().need<Rigidbody>().teleport(f.player().position(), glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+    f.frames(1);
+    // Looking straight down, with the top of the picture where the player heads.
+    EXPECT_LT(map.forward().y, -0.9999f) << yaw;
+    const glm::vec3 heading = glm::normalize(glm::vec3(f.player().forward().x, 0.0f, f.player().forward().z));
+    EXPECT_GT(glm::dot(map.up(), heading), 0.9999f) << yaw;
+    EXPECT_NEAR(map.position().x, f.player().position().x, 0.05f);
+    EXPECT_NEAR(map.position().z, f.player().position().z, 0.05f);
+  }
+}
+
+TEST(WorldCity, ArrowMapAndLabelLeadToTheBeaconOnTheCurrentObjective) {
+  CityFixture f;
+  GameObject& beacon = f.object("ObjectiveBeacon");
+  EXPECT_EQ(f.engine.find_with_tag("StartPoint"), &beacon);
+  EXPECT_EQ(beacon.get<Collider>(), nullptr);
+  GameObject& start = f.level_object(1, "StartPoint");
+  EXPECT_NEAR(glm::length(beacon.position() - start.position()), 0.0f, 1e-3f);
+  const float d = NavigationHud::ground_distance(beacon.position(), f.player().position());
+  EXPECT_EQ(f.object("hud_Canvas/Minimap/Distance").need<Text>().text, my_displaydistance::label_for(d));
+  const GameObject& arrow = *f.player().child("GuidanceArrow");
+  const glm::vec3 to = glm::normalize(beacon.position() - arrow.position());
+  EXPECT_GT(glm::dot(arrow.forward(), to), 0.999f);
+  start.set_active(false);
+  f.level_object(1, "EndPoint").set_active(true);
+  f.frames(2);
+  EXPECT_NEAR(glm::length(beacon.position() - f.level_object(1, "EndPoint").position()), 0.0f, 1e-3f);
+}
+
+TEST(WorldCity, TheLabelShowsTheStoredDistanceInWholeMetres) {
+  CityFixture f;
+  f.object("NavigationHud").need<NavigationHud>().set_enabled(false);
+  Text& label = f.object("hud_Canvas/Minimap/Distance").need<Text>();
+  for (const auto& [stored, shown] : {std::pair{0.99f, "0m"}, {42.5f, "42m"}, {-1.0f, "0m"}}) {
+    if (stored < 0.0f)
+      f.prefs.delete_all();  // the last case: no key at all
+    else
+      f.prefs.set_float("Tolvaniske", stored);
+    f.frames(1);
+    EXPECT_EQ(label.text, shown) << stored;
+  }
 }
 
 }  // namespace
