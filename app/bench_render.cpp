@@ -361,6 +361,11 @@ int run_render_bench(std::ostream& out) {
   b.prefs->set_int(key::Mode, mode_missions);
   b.prefs->set_int(key::Level, 1);
   const std::vector<Figures> mission = every_level("SampleScene 1", 2.0, skip_mission_cutscene);
+  // The same level with the minimap's camera off: what the map costs of the frame.
+  const Figures no_map = measure(engine, *frontend, "SampleScene 1", high, 2.0, [](Engine& e) {
+    skip_mission_cutscene(e);
+    if (GameObject* cam = e.find("MiniMapCamera")) cam->set_active(false);
+  });
   const Figures floor_b = measure(engine, *frontend, "RenderFloor", high, 1.0);
   const double floor_ms = (floor_a.frame_ms + floor_b.frame_ms) * 0.5;
 
@@ -383,6 +388,9 @@ int run_render_bench(std::ostream& out) {
   // The mission city: the player's default level (High) on the line, the others beside it.
   const Figures& mi = mission[static_cast<std::size_t>(high)];
   line(out, "render.mission_fps", mi.fps, "fps", mi, names, floor_ms, other_levels(mission, high, names) + percentiles_of(mission, high, names));
+  const double map_share = mi.frame_ms > 0.0 ? (mi.frame_ms - no_map.frame_ms) / mi.frame_ms * 100.0 : 0.0;
+  line(out, "render.minimap_share", map_share, "%", mi, names, floor_ms,
+       ", \"target\": 15, \"without_map_ms\": " + number(no_map.frame_ms));
   return 0;
 }
 

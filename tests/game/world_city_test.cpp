@@ -1,6 +1,7 @@
 // Traffic, people and guidance in the mission city itself.
 #include <cmath>
 
+#include "content/city.hpp"
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/physics/collider.hpp"
@@ -249,6 +250,35 @@ TEST(WorldCity, TheLabelShowsTheStoredDistanceInWholeMetres) {
     f.frames(1);
     EXPECT_EQ(label.text, shown) << stored;
   }
+}
+
+}  // namespace
+}  // namespace rc::testing
+
+namespace rc::testing {
+namespace {
+
+// Ten minutes of the city with the player parked in the depot's yard, off every road: each
+// traffic car must be on the move at least half the time. Long, so outside the default run
+// (--gtest_also_run_disabled_tests).
+TEST(WorldCitySoak, DISABLED_EveryTrafficCarMovesAtLeastHalfOfTenMinutes) {
+  CityFixture f;
+  f.put_player(city_place("depot").position + glm::vec3(0.0f, 0.3f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  const auto cars = f.engine.find_all_with_tag("Traffic");
+  std::vector<int> moving(cars.size(), 0);
+  const int frames = 10 * 60 * 60;
+  for (int i = 0; i < frames; ++i) {
+    f.frames(1);
+    for (std::size_t k = 0; k < cars.size(); ++k) moving[k] += cars[k]->need<WaypointFollower>().speed > 0.0f;
+  }
+  int least = frames;
+  std::string worst;
+  for (std::size_t k = 0; k < cars.size(); ++k)
+    if (moving[k] < least) least = moving[k], worst = cars[k]->name;
+  const double share = static_cast<double>(least) / frames;
+  std::cout << "soak: " << cars.size() << " cars, the least moving (" << worst << ") moved " << share * 100.0
+            << " % of the time\n";
+  EXPECT_GE(share, 0.5);
 }
 
 }  // namespace
