@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/city.hpp"
 #include "content/world_parts.hpp"
@@ -106,15 +108,26 @@ std::vector<GameObject*> build_world_traffic(Engine& engine) {
   float total = 0.0f;
   for (const LaneLoop& l : loops) total += l.length;
   if (loops.empty() || total <= 0.0f) return cars;
+  // A share of the cars by length (largest remainders first), never more than a loop may carry.
+  std::vector<int> count(loops.size(), 0);
+  std::vector<std::pair<float, std::size_t>> remainders;
+  int placed = 0;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    const float share = static_cast<float>(cars_wanted) * loops[i].length / total;
+    count[i] = std::min(static_cast<int>(share), loops[i].capacity(traffic_spacing));
+    placed += count[i];
+    remainders.emplace_back(share - static_cast<float>(count[i]), i);
+  }
+  std::sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [rest, i] : remainders)
+    if (placed < cars_wanted && count[i] < loops[i].capacity(traffic_spacing) && loops[i].points.size() >= 2) ++count[i], ++placed;
   GameObject& root = engine.create("Traffic");
   int number = 0;
-  for (const LaneLoop& loop : loops) {
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    const LaneLoop& loop = loops[l];
     if (loop.points.size() < 2) continue;
-    // A share of the cars by length, at least one a loop, never more than the loop may carry.
-    const int share = static_cast<int>(std::ceil(static_cast<float>(cars_wanted) * loop.length / total));
-    const int count = std::min(std::max(share, 1), loop.capacity(traffic_spacing));
-    for (int i = 0; i < count; ++i)
-      cars.push_back(&traffic_car(engine, root, ++number, loop, loop.length * static_cast<float>(i) / static_cast<float>(count)));
+    for (int i = 0; i < count[l]; ++i)
+      cars.push_back(&traffic_car(engine, root, ++number, loop, loop.length * static_cast<float>(i) / static_cast<float>(count[l])));
   }
   return cars;
 }
