@@ -203,7 +203,7 @@ GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, 
   GameObject& root = engine.create("Level " + std::to_string(number), &parent);
   GameObject& start_point = goal(engine, root, "StartPoint", city_place(level.start_point), look::start_ring);
   GameObject& end_point = goal(engine, root, "EndPoint", city_place(level.end_point), look::end_ring);
-  end_point.add<EndPointLevel3>();
+  if (player_ends_at_end_point(level.kind)) end_point.add<EndPointLevel3>();
   end_point.set_active(false);
   if (level.kind == MissionKind::pickup_scene) {
     const CrashSite site = build_crash_site(engine, root, city_place(level.start_point), refs);
@@ -215,7 +215,7 @@ GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, 
     pickup.others = site.others;
     pickup.StartPoint = &start_point;
     pickup.anim = timed_clip("pickup", pickup_handover_seconds);
-  } else {
+  } else if (level.kind == MissionKind::drive || level.kind == MissionKind::prisoner) {
     Level6& legs = start_point.add<Level6>();
     legs.EndPoint = &end_point;
     legs.StartPoint = &start_point;

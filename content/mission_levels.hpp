@@ -8,7 +8,22 @@ namespace rc {
 enum class MissionKind {
   drive,          // start point opens the end point
   pickup_scene,   // the start point freezes the car and plays the pickup cutscene first
+  bus_stop,       // passengers board at the start point
+  firefighting,   // the hose puts a fire out at the start point; no end point
+  race,           // one opponent races to the end point
+  gate,           // a gate opens at the start point before the end point
+  prisoner,       // a drive the accomplice's car can lose
+  chase,          // ram a getaway car before it reaches its escape
+  street_race,    // a start cutscene, then three opponents
+  follow,         // the suspects' arrival at the end point completes it
+  rally,          // checkpoint gates, then the fill zone at the end point
 };
+
+// The end point completes the level when the player car drives in.
+inline bool player_ends_at_end_point(MissionKind kind) {
+  return kind == MissionKind::drive || kind == MissionKind::pickup_scene || kind == MissionKind::bus_stop ||
+         kind == MissionKind::race || kind == MissionKind::gate || kind == MissionKind::prisoner;
+}
 
 struct MissionLevel {
   std::string title;

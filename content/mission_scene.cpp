@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/city.hpp"
+#include "content/mission_objectives.hpp"
 #include "content/mission_parts.hpp"
 #include "content/scenes.hpp"
 #include "content/world_parts.hpp"
@@ -84,6 +85,7 @@ void build_mission_scene(Engine& engine) {
   gm.StartButton = start_button;
   build_mission_ui(engine, gm);
   build_world(engine, {.manager = &gm, .player = &player, .player_cam = &rig});
+  build_mission_objectives(engine, gm, refs);
 
   // The held and keyboard controls of a level work the same in both modes.
   ParkingControls& controls = car_controls.add<ParkingControls>();

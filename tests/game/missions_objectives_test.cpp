@@ -12,7 +12,7 @@ namespace {
 
 bool controls_shown(GameManager& gm) { return gm.hud_Canvas->active_self() && gm.drive_Canvas->active_self(); }
 
-// Every level can be played from its start point to its end point today.
+// The levels won by driving through the start point and then the end point.
 class EveryMission : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryMission, CompletesThroughItsStartAndEndPoints) {
@@ -41,7 +41,7 @@ TEST_P(EveryMission, CompletesThroughItsStartAndEndPoints) {
   EXPECT_EQ(f.engine.audio().master_volume(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, EveryMission, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(Missions, EveryMission, ::testing::Values(1, 3, 4, 6));
 
 TEST(Objectives, OnlyThePlayerCarTriggersThem) {
   MissionFixture f;

@@ -1,0 +1,437 @@
+#include "content/mission_objectives.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/city.hpp"
+#include "content/menu_ui.hpp"
+#include "content/mission_levels.hpp"
+#include "content/mission_parts.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render.hpp"
+#include "game/missions/CountdownScript.hpp"
+#include "game/missions/Cutscen.hpp"
+#include "game/missions/EnemyCatch.hpp"
+#include "game/missions/GameManager.hpp"
+#include "game/missions/KeepInView.hpp"
+#include "game/missions/Level13.hpp"
+#include "game/missions/Level3.hpp"
+#include "game/missions/Level_11.hpp"
+#include "game/missions/OpponentStarter.hpp"
+#include "game/missions/WaterFail.hpp"
+#include "game/missions/checkpoints.hpp"
+#include "game/missions/cutscene11.hpp"
+#include "game/missions/distanceFail.hpp"
+#include "game/missions/endPointLevel11.hpp"
+#include "game/missions/endpointLevel04.hpp"
+#include "game/missions/endpointLevel13.hpp"
+#include "game/missions/gasfill.hpp"
+#include "game/missions/level04.hpp"
+#include "game/missions/level8script.hpp"
+#include "game/missions/prisonerend.hpp"
+#include "game/world/fallow.hpp"
+#include "packages/waypoints/waypoint_follower.hpp"
+
+namespace rc {
+
+namespace {
+
+namespace look {
+const Material rival{{0.95f, 0.75f, 0.10f, 1.0f}};
+const Material suspect{{0.20f, 0.20f, 0.22f, 1.0f}};
+const Material getaway{{0.55f, 0.10f, 0.55f, 1.0f}};
+const Material accomplice{{0.35f, 0.30f, 0.25f, 1.0f}};
+const Material gate_ring{{1.0f, 0.80f, 0.15f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f};
+const Material barrier{{0.95f, 0.95f, 0.95f, 1.0f}};
+const Material boom{{0.90f, 0.15f, 0.10f, 1.0f}};
+const Material passenger{{0.30f, 0.45f, 0.75f, 1.0f}};
+}  // namespace look
+
+// Countdown lengths in the script's unit: about 5.6 s of play at 60 frames per second each.
+constexpr float ambulance_timer = 30.0f;  // about 2 min 47 s
+constexpr float rally_timer = 60.0f;      // about 5 min 33 s
+
+struct LevelParts {
+  GameObject* root = nullptr;
+  GameObject* start = nullptr;
+  GameObject* end = nullptr;
+};
+
+LevelParts parts_of(GameManager& gm, int number) {
+  GameObject& root = *gm.Levels[static_cast<std::size_t>(number - 1)];
+  return {&root, root.child("StartPoint"), root.child("EndPoint")};
+}
+
+// The lane points from one place to another, as a vehicle drives them.
+std::vector<glm::vec3> road_path(glm::vec3 from, glm::vec3 to) {
+  const std::optional<Route> route = city_roads().route(from, to);
+  if (!route || route->points.empty()) return {from, to};
+  std::vector<glm::vec3> points = route->points;
+  points.push_back(to);
+  return points;
+}
+
+// A longer way round: through each stop in turn.
+std::vector<glm::vec3> detour(glm::vec3 from, const std::vector<glm::vec3>& stops, glm::vec3 to) {
+  std::vector<glm::vec3> points;
+  glm::vec3 at = from;
+  for (const glm::vec3& next : stops) {
+    const std::vector<glm::vec3> leg = road_path(at, next);
+    points.insert(points.end(), leg.begin(), leg.end());
+    at = next;
+  }
+  const std::vector<glm::vec3> last = road_path(at, to);
+  points.insert(points.end(), last.begin(), last.end());
+  return points;
+}
+
+// A computer-driven car: a body that follows its path when its follower is switched on.
+GameObject& driven_car(Engine& engine, GameObject& root, const std::string& name, const std::string& tag, glm::vec3 at,
+                       float yaw, const Material& paint, std::vector<glm::vec3> path, float speed) {
+  GameObject& car = engine.create(name, &root);
+  car.tag = tag;
+  car.set_position(at + glm::vec3(0.0f, 0.75f, 0.0f));
+  car.set_euler({0.0f, yaw, 0.0f});
+  car.add<Rigidbody>(RigidbodyDef{.mass = 1200.0f, .kinematic = true});
+  car.add<BoxCollider>(glm::vec3(1.9f, 1.4f, 4.4f));
+  GameObject& body = engine.create("Body", &car);
+  body.local_position = {0.0f, -0.15f, 0.0f};
+  body.add<MeshRenderer>(MeshDesc{MeshKind::car_body, {1.9f, 1.2f, 4.4f}}, paint);
+  WaypointFollower& follower = car.add<WaypointFollower>();
+  for (glm::vec3& p : path) p.y = car.position().y;
+  follower.points = std::move(path);
+  follower.speed = speed;
+  follower.loop = false;
+  follower.arrive_distance = 1.5f;
+  follower.turn_rate = 120.0f;
+  follower.set_enabled(false);
+  return car;
+}
+
+GameObject& trigger_box(Engine& engine, GameObject& root, const std::string& name, const std::string& tag, glm::vec3 at,
+                        glm::vec3 size) {
+  GameObject& o = engine.create(name, &root);
+  o.tag = tag;
+  o.set_position(at);
+  o.add<BoxCollider>(size).is_trigger = true;
+  return o;
+}
+
+// A point `ahead` metres along a place's lane, `aside` to its right.
+glm::vec3 beside(const CityPlace& place, float ahead, float aside) {
+  const float yaw = glm::radians(place.yaw_degrees);
+  const glm::vec3 forward{std::sin(yaw), 0.0f, std::cos(yaw)};
+  const glm::vec3 right{forward.z, 0.0f, -forward.x};
+  return place.position + forward * ahead + right * aside;
+}
+
+void add_water(Engine& engine, GameObject& root) {
+  const CityBox water = city_water();
+  trigger_box(engine, root, "Water", "Untagged", water.centre, water.size).add<WaterFail>();
+}
+
+// The countdown under the badge: the script on the level's root (active from the start), its
+// bar and warning in the HUD's countdown room.
+void add_countdown(Engine& engine, GameManager& gm, GameObject& root, float timer) {
+  GameObject& room = *gm.hud_Canvas->child("Countdown");
+  GameObject* track = room.child("Track");
+  if (!track) {
+    Image& back = ui_image(engine, room, "Track", fill(), palette::bar);
+    Image& bar = ui_image(engine, back.object(), "Bar", fill(4.0f), palette::danger, ImageStyle::flat);
+    bar.fill_method = FillMethod::horizontal;
+    bar.set_fill_amount(0.0f);
+    ui_text(engine, back.object(), "Caption", "TIME", fill(), 22.0f, palette::text, TextAlign::center, true);
+    track = &back.object();
+  }
+  GameObject& holder = engine.create("Countdown", &root);
+  AudioSource& warning = holder.add<AudioSource>();
+  warning.clip = {"countdown_warning", 1.0f};
+  warning.loop = true;
+  warning.play_on_awake = true;
+  warning.set_enabled(false);
+  CountdownScript& clock = holder.add<CountdownScript>();
+  clock.Timeer = &room;
+  clock.timer = timer;
+  clock.img = track->child("Bar")->get<Image>();
+  clock.aud = &warning;
+}
+
+// ---- the levels ----
+
+void bus_stop(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
+  const CityPlace stop = city_place("bus_stop");
+  level8script& boarding = lv.start->add<level8script>();
+  boarding.EndPoint = lv.end;
+  boarding.StartPoint = lv.start;
+  boarding.mobiledrag = refs.car_controls;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& man = engine.create("Passenger " + std::to_string(i + 1), lv.root);
+    man.set_position(beside(stop, -2.0f + 2.0f * static_cast<float>(i), 5.5f) + glm::vec3(0.0f, 0.9f, 0.0f));
+    man.add<MeshRenderer>(MeshDesc{MeshKind::person, {0.5f, 1.8f, 0.35f}}, look::passenger);
+    man.add<Rigidbody>(RigidbodyDef{.kinematic = true});
+    man.add<BoxCollider>(glm::vec3(0.5f, 1.8f, 0.5f)).is_trigger = true;
+    Animator& walk = man.add<Animator>();
+    walk.set_enabled(false);
+    man.add<fallow>().set_enabled(false);
+    boarding.man.emplace_back(&man);
+  }
+  // Passengers walk to the door of whichever car is the bus.
+  for (const Ref<GameObject>& car : gm.Cars) {
+    GameObject& door = engine.create("HandleTrigger", car.get_if());
+    door.tag = "HandleTrigger";
+    door.local_position = {1.4f, 0.2f, 0.5f};
+    door.add<BoxCollider>(glm::vec3(0.8f, 2.0f, 1.6f)).is_trigger = true;
+  }
+  add_water(engine, *lv.root);
+}
+
+void race(Engine& engine, GameManager& gm, const LevelParts& lv) {
+  const CityPlace start = city_place("race_start");
+  const CityPlace finish = city_place("race_finish");
+  const glm::vec3 grid = beside(start, 0.0f, -3.5f);
+  GameObject& rival = driven_car(engine, *lv.root, "Rival", "Enemy", grid, start.yaw_degrees, look::rival,
+                                 road_path(grid, finish.position), 11.0f);
+  level04& line = lv.start->add<level04>();
+  line.EndPoint = lv.end;
+  line.StartPoint = lv.start;
+  line.Enemy = &rival;
+  lv.end->add<endpointLevel04>().gm = &gm;
+}
+
+void gate(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
+  const CityPlace at = city_place("depot_gate");
+  constexpr float opening = 2.5f;
+  GameObject& post = engine.create("GateBoom", lv.root);
+  post.set_position(beside(at, 6.0f, 0.0f) + glm::vec3(0.0f, 1.0f, 0.0f));
+  post.set_euler({0.0f, at.yaw_degrees + 90.0f, 0.0f});
+  GameObject& arm = engine.create("Arm", &post);
+  arm.add<MeshRenderer>(MeshDesc{MeshKind::box, {7.0f, 0.25f, 0.25f}}, look::boom);
+  Animator& lift = post.add<Animator>();
+  const glm::vec3 p = post.local_position;
+  const glm::vec3 e = post.euler();  // at the top level, local is world
+  lift.clips.push_back({"open", opening, {{0.0f, p, e}, {opening, p, e + glm::vec3(0.0f, 0.0f, 80.0f)}}, false});
+  lift.play_on_start = "open";
+  lift.set_enabled(false);
+  Level3& depot = lv.start->add<Level3>();
+  depot.EndPoint = lv.end;
+  depot.StartPoint = lv.start;
+  depot.anim = timed_clip("open", opening);
+  depot.anima = &lift;
+  // The gate camera on the end point: its cutscene hands the car back once the yard is shown.
+  GameObject& cut = engine.create("GateCut", lv.end);
+  Cutscen& shot = cut.add<Cutscen>();
+  shot.Cutscens = &cut;
+  shot.Player = refs.player;
+  shot.Playercam = refs.player_cam;
+  shot.controle = refs.car_controls;
+  shot.anim = timed_clip("yard", 1.5f);
+  shot.gm = &gm;
+  GameObject& cam = engine.create("GateCam", &cut);
+  cam.set_position(beside(at, -6.0f, 8.0f) + glm::vec3(0.0f, 6.0f, 0.0f));
+  Camera& view = cam.add<Camera>();
+  view.depth = 1;
+  cam.add<KeepInView>().target = &post;
+  add_water(engine, *lv.root);
+}
+
+void prisoner(Engine& engine, GameManager& gm, const LevelParts& lv) {
+  // The accomplice drives from the far side of the city to the court's start point.
+  const CityPlace court = city_place("court");
+  const CityPlace from = city_place("hideout");
+  GameObject& car = driven_car(engine, *lv.root, "Accomplice", "Vehicle", from.position, from.yaw_degrees, look::accomplice,
+                               road_path(from.position, court.position), 7.0f);
+  car.get<BoxCollider>()->is_trigger = false;
+  car.add<prisonerend>().gm = &gm;
+  OpponentStarter& starter = lv.root->add<OpponentStarter>();
+  starter.gm = &gm;
+  starter.vehicles.emplace_back(&car);
+}
+
+void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
+  const CityPlace from = city_place("harbour");
+  const CityPlace escape = city_place("chase_escape");
+  const glm::vec3 lead = beside(from, 25.0f, 0.0f);
+  GameObject& getaway = driven_car(engine, *lv.root, "Getaway", "Vehicle", lead, from.yaw_degrees, look::getaway,
+                                   detour(lead, {city_place("court").position, city_place("prison").position}, escape.position), 8.0f);
+  trigger_box(engine, *lv.root, "EscapeZone", "Enemy", escape.position + glm::vec3(0.0f, 1.5f, 0.0f), {8.0f, 3.0f, 8.0f});
+  // Its damage bar: top left, with the counters.
+  GameObject& counters = *gm.hud_Canvas->child("Counters");
+  GameObject& panel = ui_group(engine, counters, "Damage", at({0.0f, 0.0f}, {0.0f, 0.0f}, {300.0f, 40.0f}));
+  Image& back = ui_image(engine, panel, "Track", fill(), palette::bar);
+  Image& bar = ui_image(engine, back.object(), "Bar", fill(4.0f), palette::action, ImageStyle::flat);
+  bar.fill_method = FillMethod::horizontal;
+  ui_text(engine, back.object(), "Caption", "GETAWAY CAR", fill(), 20.0f, palette::text, TextAlign::center, true);
+  panel.set_active(false);
+  EnemyCatch& caught = getaway.add<EnemyCatch>();
+  caught.FailPanel = gm.FailPanel;
+  caught.imge = &bar;
+  caught.abc = &panel;
+  OpponentStarter& starter = lv.root->add<OpponentStarter>();
+  starter.gm = &gm;
+  starter.vehicles.emplace_back(&getaway);
+  lv.start->set_active(false);  // the getaway car is the goal
+}
+
+void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
+  const CityPlace start = city_place("race_start");
+  const CityPlace finish = city_place("race_finish");
+  GameObject& holder = engine.create("RaceCutscene", lv.root);
+  cutscene11& cs = holder.add<cutscene11>();
+  GameObject& shot = engine.create("Shot", &holder);
+  GameObject& cam = engine.create("StartCam", &shot);
+  cam.set_position(beside(start, 18.0f, 4.0f) + glm::vec3(0.0f, 4.0f, 0.0f));
+  Camera& view = cam.add<Camera>();
+  view.depth = 1;
+  GameObject& focus = engine.create("Focus", &shot);
+  focus.set_position(start.position + glm::vec3(0.0f, 1.0f, 0.0f));
+  cam.add<KeepInView>().target = &focus;
+  AudioSource& roar = holder.add<AudioSource>();
+  roar.clip = {"race_start", 2.0f};
+  roar.play_on_awake = true;
+  roar.set_enabled(false);
+  cs.Cutscens = &shot;
+  cs.Playercam = refs.player_cam;
+  cs.controle = refs.car_controls;
+  cs.anim = timed_clip("race_start", 3.0f);
+  cs.gm = &gm;
+  cs.abc = &roar;
+  holder.set_active(false);
+  std::vector<GameObject*> rivals;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 grid = beside(start, 6.0f + 6.0f * static_cast<float>(i), i == 1 ? 0.0f : -3.5f);
+    rivals.push_back(&driven_car(engine, *lv.root, "Rival " + std::to_string(i + 1), "Enemy", grid, start.yaw_degrees,
+                                 look::rival, road_path(grid, finish.position), 10.0f + static_cast<float>(i)));
+    cs.enemy.emplace_back(rivals.back());
+  }
+  GameObject& barrier = engine.create("Barrier", lv.root);
+  barrier.set_position(beside(start, 40.0f, -1.5f) + glm::vec3(0.0f, 0.6f, 0.0f));
+  barrier.set_euler({0.0f, start.yaw_degrees, 0.0f});
+  barrier.add<MeshRenderer>(MeshDesc{MeshKind::box, {9.0f, 1.2f, 0.4f}}, look::barrier);
+  barrier.add<BoxCollider>(glm::vec3(9.0f, 1.2f, 0.4f));
+  Level_11& line = lv.start->add<Level_11>();
+  line.StartPoint = lv.start;
+  line.cutscene = &holder;
+  line.endPoint = lv.end;
+  line.cubebarrer = &barrier;
+  endPointLevel11& end = lv.end->add<endPointLevel11>();
+  end.l11 = &cs;
+  for (GameObject* r : rivals) end.enmy.emplace_back(r);
+}
+
+void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
+  const CityPlace start = city_place("fuel_station");
+  const CityPlace hideout = city_place("hideout");
+  Level13& trail = lv.start->add<Level13>();
+  GameObject* suspects[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const glm::vec3 lead = beside(start, 14.0f + 9.0f * static_cast<float>(i), 0.0f);
+    suspects[i] = &driven_car(engine, *lv.root, "Suspect " + std::to_string(i + 1), "Enemy", lead, start.yaw_degrees,
+                              look::suspect, road_path(lead, hideout.position), 8.0f);
+  }
+  trail.EndPoint = lv.end;
+  trail.StartPoint = lv.start;
+  trail.Enemy = suspects[0];
+  trail.Enemy1 = suspects[1];
+  distanceFail& leash = suspects[1]->add<distanceFail>();
+  leash.object2 = suspects[1];
+  leash.gm = &gm;
+  leash.l13 = &trail;
+  leash.set_enabled(false);
+  endpointLevel13& end = lv.end->add<endpointLevel13>();
+  end.gm = &gm;
+  end.l13 = &trail;
+}
+
+void rally(Engine& engine, GameManager& gm, const LevelParts& lv) {
+  const CityPlace from = city_place("start_10");
+  const CityPlace fuel = city_place("fuel_station");
+  lv.start->set_active(false);  // the first gate is where the rally starts
+  // Seven gates spread along the way to the fuel station.
+  const std::vector<glm::vec3> path = road_path(from.position, fuel.position);
+  std::vector<float> along(path.size(), 0.0f);
+  for (std::size_t i = 1; i < path.size(); ++i) along[i] = along[i - 1] + glm::distance(path[i - 1], path[i]);
+  GameObject& counters = *gm.hud_Canvas->child("Counters");
+  GameObject& display = ui_group(engine, counters, "Checkpoints", at({0.0f, 0.0f}, {0.0f, 0.0f}, {300.0f, 70.0f}));
+  Image& plate = ui_image(engine, display, "Plate", fill(), palette::bar);
+  ui_text(engine, plate.object(), "Caption", "GATES LEFT", at({0.0f, 0.5f}, {16.0f, 0.0f}, {180.0f, 40.0f}), 22.0f,
+          palette::text_dim, TextAlign::left, true);
+  Text& label = ui_text(engine, plate.object(), "Count", "6", at({1.0f, 0.5f}, {-20.0f, 0.0f}, {80.0f, 60.0f}), 44.0f,
+                        palette::gold, TextAlign::right, true);
+  display.set_active(false);
+  constexpr int gate_count = 7;
+  std::vector<GameObject*> gates;
+  for (int g = 0; g < gate_count; ++g) {
+    const float want = along.back() * (static_cast<float>(g) + 0.6f) / static_cast<float>(gate_count);
+    std::size_t k = 1;
+    while (k + 1 < path.size() && along[k] < want) ++k;
+    const glm::vec3 dir = glm::normalize(path[k] - path[k - 1] + glm::vec3(0.0f, 0.0f, 1e-4f));
+    const float t = std::clamp((want - along[k - 1]) / std::max(along[k] - along[k - 1], 0.01f), 0.0f, 1.0f);
+    const glm::vec3 at_point = glm::mix(path[k - 1], path[k], t);
+    GameObject& gate_obj = engine.create("Gate " + std::to_string(g + 1), lv.root);
+    gate_obj.set_position(at_point);
+    gate_obj.set_euler({0.0f, heading_degrees_of(dir), 0.0f});
+    gate_obj.add<BoxCollider>(glm::vec3(9.0f, 4.0f, 2.0f), glm::vec3(0.0f, 2.0f, 0.0f)).is_trigger = true;
+    for (int side = -1; side <= 1; side += 2) {
+      GameObject& post = engine.create(side < 0 ? "Left" : "Right", &gate_obj);
+      post.local_position = {4.5f * static_cast<float>(side), 2.0f, 0.0f};
+      post.add<MeshRenderer>(MeshDesc{MeshKind::box, {0.5f, 4.0f, 0.5f}}, look::gate_ring);
+    }
+    GameObject& top = engine.create("Top", &gate_obj);
+    top.local_position = {0.0f, 4.2f, 0.0f};
+    top.add<MeshRenderer>(MeshDesc{MeshKind::box, {9.5f, 0.5f, 0.5f}}, look::gate_ring);
+    gates.push_back(&gate_obj);
+  }
+  for (int g = 0; g < gate_count; ++g) {
+    GameObject& gate_obj = *gates[static_cast<std::size_t>(g)];
+    checkpoints& cp = gate_obj.add<checkpoints>();
+    cp.nextopen = g + 1 < gate_count ? gates[static_cast<std::size_t>(g + 1)] : lv.end;
+    cp.checkpoint_text = &display;
+    cp.text = &label;
+    AudioSource& chime = gate_obj.add<AudioSource>();
+    chime.clip = {"checkpoint", 0.6f};
+    cp.source = &chime;
+    if (g > 0) gate_obj.set_active(false);
+  }
+  // The fill zone on the end point, with its gauge beside the counters.
+  GameObject& gauge_panel = ui_group(engine, *gm.hud_Canvas, "FuelGauge", at({0.5f, 1.0f}, {0.0f, -150.0f}, {420.0f, 44.0f}));
+  Image& back = ui_image(engine, gauge_panel, "Track", fill(), palette::bar);
+  Image& gauge = ui_image(engine, back.object(), "Bar", fill(4.0f), palette::go, ImageStyle::flat);
+  gauge.fill_method = FillMethod::horizontal;
+  gauge.set_fill_amount(0.0f);
+  ui_text(engine, back.object(), "Caption", "FUEL", fill(), 22.0f, palette::text, TextAlign::center, true);
+  gauge_panel.set_active(false);
+  gasfill& zone = lv.end->add<gasfill>();
+  zone.img = &gauge;
+  zone.game = &gauge_panel;
+}
+
+}  // namespace
+
+void build_mission_objectives(Engine& engine, GameManager& gm, const MissionSceneRefs& refs) {
+  const auto& levels = mission_levels();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    const LevelParts lv = parts_of(gm, number);
+    switch (levels[i].kind) {
+      case MissionKind::pickup_scene: add_countdown(engine, gm, *lv.root, ambulance_timer); break;
+      case MissionKind::bus_stop: bus_stop(engine, gm, refs, lv); break;
+      case MissionKind::race: race(engine, gm, lv); break;
+      case MissionKind::gate: gate(engine, gm, refs, lv); break;
+      case MissionKind::prisoner: prisoner(engine, gm, lv); break;
+      case MissionKind::chase: chase(engine, gm, lv); break;
+      case MissionKind::street_race: street_race(engine, gm, refs, lv); break;
+      case MissionKind::follow: follow(engine, gm, lv); break;
+      case MissionKind::rally:
+        rally(engine, gm, lv);
+        add_countdown(engine, gm, *lv.root, rally_timer);
+        break;
+      case MissionKind::drive:
+      case MissionKind::firefighting: break;
+    }
+  }
+}
+
+}  // namespace rc
