@@ -71,6 +71,11 @@ std::vector<glm::vec3> road_path(glm::vec3 from, glm::vec3 to) {
   if (!route || route->points.empty()) return {from, to};
   std::vector<glm::vec3> points = route->points;
   points.push_back(to);
+  // On past the goal, so a car that gets there first never parks on it.
+  if (points.size() >= 2) {
+    const glm::vec3 last = points[points.size() - 1] - points[points.size() - 2];
+    if (glm::length(last) > 0.1f) points.push_back(to + glm::normalize(last) * 12.0f);
+  }
   return points;
 }
 
@@ -193,7 +198,7 @@ void race(Engine& engine, GameManager& gm, const LevelParts& lv) {
   const CityPlace finish = city_place("race_finish");
   const glm::vec3 grid = beside(start, 0.0f, -3.5f);
   GameObject& rival = driven_car(engine, *lv.root, "Rival", "Enemy", grid, start.yaw_degrees, look::rival,
-                                 road_path(grid, finish.position), 11.0f);
+                                 road_path(grid, finish.position), 8.0f);
   level04& line = lv.start->add<level04>();
   line.EndPoint = lv.end;
   line.StartPoint = lv.start;
@@ -303,7 +308,7 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
   for (int i = 0; i < 3; ++i) {
     const glm::vec3 grid = beside(start, 6.0f + 6.0f * static_cast<float>(i), i == 1 ? 0.0f : -3.5f);
     rivals.push_back(&driven_car(engine, *lv.root, "Rival " + std::to_string(i + 1), "Enemy", grid, start.yaw_degrees,
-                                 look::rival, road_path(grid, finish.position), 10.0f + static_cast<float>(i)));
+                                 look::rival, road_path(grid, finish.position), 6.0f + 0.5f * static_cast<float>(i)));
     cs.enemy.emplace_back(rivals.back());
   }
   GameObject& barrier = engine.create("Barrier", lv.root);
