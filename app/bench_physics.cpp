@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "content/city.hpp"
+#include "content/world_parts.hpp"
 #include "engine/engine.hpp"
 #include "bench/baseline/physics_baseline.hpp"
 #include "engine/physics/collider.hpp"
@@ -72,33 +74,62 @@ Layout parking_layout() {
   return l;
 }
 
-Layout city_layout() {
+// The mission city itself: its static triangle mesh and boxes, its traffic and walkers on their
+// own loops from where they stand, and the player driving up the middle of a street that runs
+// from the ring road across the whole town.
+Layout real_city_layout() {
   Layout l;
   l.car = baseline_car();
-  grid_ground(l, 200.0f, 40);  // 3,200 triangles
-  // 25 x 20 blocks of buildings with streets between them.
-  for (int z = 0; z < 20; ++z)
-    for (int x = 0; x < 25; ++x) {
-      const float h = 8.0f + static_cast<float>((x * 7 + z * 13) % 5) * 5.0f;
-      l.statics.push_back({{-192.0f + 16.0f * static_cast<float>(x), h * 0.5f, -152.0f + 16.0f * static_cast<float>(z)}, {9.0f, h, 9.0f}});
+  Log log;
+  log.set_quiet(true);
+  Prefs prefs = Prefs::in_memory(log);
+  Engine e{log, prefs};
+  build_city(e);
+  build_world_traffic(e);
+  build_world_people(e);
+  // A loop starting where its mover stands now, so the movers begin spread out as in the city.
+  auto from_here = [](const GameObject& g, const WaypointFollower& wf) {
+    std::vector<glm::vec3> loop{g.position()};
+    const std::size_t n = wf.points.size();
+    for (std::size_t k = 0; k < n; ++k) loop.push_back(wf.points[(static_cast<std::size_t>(wf.current) + k) % n]);
+    return loop;
+  };
+  e.for_each_object([&](GameObject& g) {
+    const glm::mat4 m = g.world_matrix();
+    for (const auto& c : g.components()) {
+      if (const auto* mesh = dynamic_cast<const MeshCollider*>(c.get()); mesh && mesh->mesh && !mesh->is_trigger) {
+        const auto first = static_cast<std::uint32_t>(l.ground_vertices.size());
+        for (const glm::vec3& v : mesh->mesh->vertices) l.ground_vertices.push_back(glm::vec3(m * glm::vec4(v, 1.0f)));
+        for (std::uint32_t i : mesh->mesh->indices) l.ground_indices.push_back(first + i);
+      } else if (const auto* box = dynamic_cast<const BoxCollider*>(c.get()); box && !box->is_trigger && !g.get<Rigidbody>()) {
+        l.statics.push_back({glm::vec3(m * glm::vec4(box->center, 1.0f)), box->size * g.lossy_scale()});
+      }
     }
-  // Traffic on rectangular loops along the streets, pedestrians on the pavements.
-  for (int i = 0; i < 30; ++i) {
-    const float x0 = -184.0f + 16.0f * static_cast<float>(i % 10) * 2.0f;
-    const float z0 = -144.0f + 32.0f * static_cast<float>(i / 10);
-    l.movers.push_back({{{x0, 0.7f, z0}, {x0 + 32.0f, 0.7f, z0}, {x0 + 32.0f, 0.7f, z0 + 32.0f}, {x0, 0.7f, z0 + 32.0f}}, 8.0f, {1.8f, 1.4f, 4.2f}, false});
-  }
-  for (int i = 0; i < 20; ++i) {
-    const float x0 = -181.5f + 16.0f * static_cast<float>(i % 10) * 2.0f;
-    const float z0 = -141.5f + 48.0f * static_cast<float>(i / 10);
-    l.movers.push_back({{{x0, 0.9f, z0}, {x0 + 10.0f, 0.9f, z0}, {x0 + 10.0f, 0.9f, z0 + 10.0f}, {x0, 0.9f, z0 + 10.0f}}, 1.4f, {0.3f, 1.8f, 0.0f}, true});
-  }
-  // Straight along the street at z = 0, which no traffic crosses, from one end of the town to
-  // the other (about 360 m at 20 km/h over the run).
+    const auto* wf = g.get<WaypointFollower>();
+    if (!wf || wf->points.size() < 2) return;
+    if (g.tag == "Traffic") {
+      l.movers.push_back({from_here(g, *wf), wf->speed, g.need<BoxCollider>().size, false});
+    } else if (g.child("Body")) {
+      l.movers.push_back({from_here(g, *wf), wf->speed, {0.3f, 1.75f, 0.0f}, true});
+    }
+  });
+  // The longest north-south street inside the ring (the ring's own sides have the least and
+  // the most x), from its second node on.
+  const auto& nodes = city_roads().nodes();
+  float min_x = INFINITY, max_x = -INFINITY;
+  for (const auto& n : nodes) min_x = std::min(min_x, n.position.x), max_x = std::max(max_x, n.position.x);
+  glm::vec3 a{0.0f}, b{0.0f};
+  float best = 0.0f;
+  for (const auto& p : nodes)
+    for (const auto& q : nodes)
+      if (std::abs(p.position.x - q.position.x) < 0.5f && p.position.x > min_x + 1.0f && p.position.x < max_x - 1.0f &&
+          q.position.z - p.position.z > best)
+        best = q.position.z - p.position.z, a = p.position, b = q.position;
+  a += glm::normalize(b - a) * 40.0f;  // past the ring's junction
   l.car_kmh = 20.0f;
   l.car_steer = 0.0f;
-  l.car_start = {-185.0f, 0.0f, 0.0f};
-  l.car_yaw = 1.5707963f;
+  l.car_start = a;
+  l.car_yaw = std::atan2(b.x - a.x, b.z - a.z);
   return l;
 }
 
@@ -261,7 +292,7 @@ int run_physics_bench(std::ostream& out) {
     Layout layout;
     double target_ms;
   };
-  const Case cases[] = {{"physics.parking_step", parking_layout(), 0.1}, {"physics.city_step", city_layout(), 0.75}};
+  const Case cases[] = {{"physics.parking_step", parking_layout(), 0.1}, {"physics.city_step", real_city_layout(), 0.75}};
   int status = 0;
   for (const Case& c : cases) {
     const Figures f = measure(c.layout);
