@@ -215,7 +215,8 @@ GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, 
     pickup.others = site.others;
     pickup.StartPoint = &start_point;
     pickup.anim = timed_clip("pickup", pickup_handover_seconds);
-  } else if (level.kind == MissionKind::drive || level.kind == MissionKind::prisoner) {
+  } else if (level.kind == MissionKind::drive || level.kind == MissionKind::prisoner ||
+             level.kind == MissionKind::firefighting) {
     Level6& legs = start_point.add<Level6>();
     legs.EndPoint = &end_point;
     legs.StartPoint = &start_point;

@@ -15,7 +15,7 @@ const std::vector<MissionLevel>& mission_levels() {
       {.title = "Fire!",
        .story = "Smoke is rising from a block in the city centre. Race the fire engine to the burning "
                 "building and put the fire out with the hose before it spreads.",
-       .start = "start_3", .start_point = "fire_station", .end_point = "fire_site", .kind = MissionKind::drive},
+       .start = "start_3", .start_point = "fire_station", .end_point = "fire_site", .kind = MissionKind::firefighting},
       {.title = "Race",
        .story = "A street racer has challenged you. Beat the opponent from the start line to the "
                 "finish. Second place is not an option.",

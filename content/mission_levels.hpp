@@ -9,7 +9,7 @@ enum class MissionKind {
   drive,          // start point opens the end point
   pickup_scene,   // the start point freezes the car and plays the pickup cutscene first
   bus_stop,       // passengers board at the start point
-  firefighting,   // the hose puts a fire out at the start point; no end point
+  firefighting,   // the hose puts out the fire beside the end point
   race,           // one opponent races to the end point
   gate,           // a gate opens at the start point before the end point
   prisoner,       // a drive the accomplice's car can lose

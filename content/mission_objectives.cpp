@@ -13,7 +13,11 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render.hpp"
 #include "game/missions/CountdownScript.hpp"
+#include "engine/particles.hpp"
 #include "game/missions/Cutscen.hpp"
+#include "game/missions/FireFighter.hpp"
+#include "game/missions/HoseControls.hpp"
+#include "game/missions/Level9.hpp"
 #include "game/missions/EnemyCatch.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/KeepInView.hpp"
@@ -52,7 +56,8 @@ const Material passenger{{0.30f, 0.45f, 0.75f, 1.0f}};
 
 // Countdown lengths in the script's unit: about 5.6 s of play at 60 frames per second each.
 constexpr float ambulance_timer = 30.0f;  // about 2 min 47 s
-constexpr float rally_timer = 60.0f;      // about 5 min 33 s
+constexpr float rally_timer = 60.0f;
+constexpr float fire_timer = 40.0f;       // about 3 min 42 s      // about 5 min 33 s
 
 struct LevelParts {
   GameObject* root = nullptr;
@@ -413,6 +418,87 @@ void rally(Engine& engine, GameManager& gm, const LevelParts& lv) {
   zone.game = &gauge_panel;
 }
 
+
+void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
+  const CityPlace site = city_place("fire_site");
+  // The fire in the building on the right of the stop: three flames in one volume, and an ember
+  // body inside it, so the volume always holds a collider once the flames are out.
+  GameObject& fire = engine.create("Fire", lv.root);
+  fire.set_position(beside(site, 0.0f, 11.0f) + glm::vec3(0.0f, 2.5f, 0.0f));
+  fire.add<BoxCollider>(glm::vec3(8.0f, 6.0f, 8.0f)).is_trigger = true;
+  ParticleSystem* flames[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& f = engine.create("Flames " + std::to_string(i + 1), &fire);
+    f.local_position = {-2.0f + 2.0f * static_cast<float>(i), -2.0f + (i == 1 ? 1.0f : 0.0f), 0.0f};
+    ParticleSystem& p = f.add<ParticleSystem>();
+    p.effect = ParticleKind::fire;
+    p.max_particles = 300;  // one fewer for each step of water: it lasts past the 5 s it takes
+    p.rate = 70.0f;
+    p.size = 1.4f;
+    p.speed = 3.0f;
+    p.play_on_awake = true;
+    flames[i] = &p;
+  }
+  GameObject& embers = engine.create("Embers", &fire);
+  embers.local_position = {0.0f, -2.5f, 0.0f};
+  embers.add<Rigidbody>(RigidbodyDef{.kinematic = true});
+  embers.add<BoxCollider>(glm::vec3(1.0f));
+  embers.add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, 0.5f, 1.0f}}, Material{.color = {0.3f, 0.1f, 0.05f, 1.0f}, .emission = 0.5f});
+
+  // The water: a jet collider that the hose in use carries along its nozzle.
+  GameObject& jet = engine.create("WaterJet", lv.root);
+  jet.tag = "WaterPipe";
+  jet.add<Rigidbody>(RigidbodyDef{.kinematic = true});
+  jet.add<BoxCollider>(glm::vec3(1.2f, 1.2f, 16.0f), glm::vec3(0.0f, 0.0f, 8.0f)).is_trigger = true;
+  ParticleSystem& water = jet.add<ParticleSystem>();
+  water.effect = ParticleKind::water_jet;
+  water.rate = 120.0f;
+  water.size = 0.35f;
+  water.speed = 16.0f;
+  water.color = {0.75f, 0.88f, 1.0f, 0.9f};
+  jet.set_active(false);
+
+  Level9& stop = lv.end->add<Level9>();
+  stop.gm = &gm;
+  stop.carControls = gm.drive_Canvas;
+  stop.stratpoint = lv.end;
+  // A control set for each car: hose 1 is car 2's, hose 3 car 0's.
+  for (int set = 0; set < 3; ++set) {
+    const int car = 2 - set;
+    GameObject& roof = *gm.Cars[static_cast<std::size_t>(car)];
+    GameObject& nozzle = engine.create("Hose", &roof);
+    nozzle.local_position = {0.0f, 2.0f, 0.4f};
+    GameObject& barrel = engine.create("Barrel", &nozzle);
+    barrel.local_position = {0.0f, 0.0f, 0.6f};
+    barrel.set_local_euler({90.0f, 0.0f, 0.0f});
+    barrel.add<MeshRenderer>(MeshDesc{MeshKind::cylinder, {0.25f, 1.4f, 0.25f}}, Material{{0.75f, 0.75f, 0.78f, 1.0f}});
+    nozzle.set_active(false);
+    GameObject& panel = ui_group(engine, *gm.hud_Canvas, "HoseControls " + std::to_string(set + 1),
+                                 at({1.0f, 1.0f}, {-30.0f, -30.0f}, {420.0f, 300.0f}));
+    HoseControls& hose = panel.add<HoseControls>();
+    hose.nozzle = &nozzle;
+    hose.jet = &jet;
+    hose.water = &water;
+    const glm::vec2 pad{150.0f, 150.0f};
+    ui_button(engine, panel, "Up", "UP", at({0.0f, 0.0f}, {pad.x - 60.0f, 0.0f}, {120.0f, 80.0f}), hose, "aim_up", {}, palette::neutral);
+    ui_button(engine, panel, "Down", "DOWN", at({0.0f, 0.0f}, {pad.x - 60.0f, 180.0f}, {120.0f, 80.0f}), hose, "aim_down", {}, palette::neutral);
+    ui_button(engine, panel, "Left", "LEFT", at({0.0f, 0.0f}, {0.0f, 90.0f}, {110.0f, 80.0f}), hose, "aim_left", {}, palette::neutral);
+    ui_button(engine, panel, "Right", "RIGHT", at({0.0f, 0.0f}, {180.0f, 90.0f}, {110.0f, 80.0f}), hose, "aim_right", {}, palette::neutral);
+    ui_button(engine, panel, "Spray", "SPRAY", at({1.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}), hose, "spray", {}, palette::action);
+    panel.set_active(false);
+    (set == 0 ? stop.firecontrol1 : set == 1 ? stop.firecontrol2 : stop.firecontrol3) = &panel;
+  }
+
+  FireFighter& ff = fire.add<FireFighter>();
+  ff.p = flames[0];
+  ff.p1 = flames[1];
+  ff.p2 = flames[2];
+  ff.water = &water;
+  ff.gm = &gm;
+  ff.pipe = &jet;
+  ff.lv = &stop;
+}
+
 }  // namespace
 
 void build_mission_objectives(Engine& engine, GameManager& gm, const MissionSceneRefs& refs) {
@@ -433,8 +519,11 @@ void build_mission_objectives(Engine& engine, GameManager& gm, const MissionScen
         rally(engine, gm, lv);
         add_countdown(engine, gm, *lv.root, rally_timer);
         break;
-      case MissionKind::drive:
-      case MissionKind::firefighting: break;
+      case MissionKind::firefighting:
+        firefighting(engine, gm, lv);
+        add_countdown(engine, gm, *lv.root, fire_timer);
+        break;
+      case MissionKind::drive: break;
     }
   }
 }

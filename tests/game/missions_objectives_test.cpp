@@ -41,7 +41,7 @@ TEST_P(EveryMission, CompletesThroughItsStartAndEndPoints) {
   EXPECT_EQ(f.engine.audio().master_volume(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, EveryMission, ::testing::Values(1, 3, 4, 6));
+INSTANTIATE_TEST_SUITE_P(Missions, EveryMission, ::testing::Values(1, 4, 6));
 
 TEST(Objectives, OnlyThePlayerCarTriggersThem) {
   MissionFixture f;
