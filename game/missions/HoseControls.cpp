@@ -17,6 +17,7 @@ TypeInfo HoseControls::reflect() {
   return TypeBuilder<HoseControls>("HoseControls")
       .field("nozzle", &HoseControls::nozzle)
       .field("jet", &HoseControls::jet)
+      .field("water", &HoseControls::water)
       .field("yaw", &HoseControls::yaw)
       .field("pitch", &HoseControls::pitch)
       .field("spraying", &HoseControls::spraying)
