@@ -37,12 +37,13 @@ GameObject& beacon(Engine& engine) {
 
 void guidance_arrow(Engine& engine, GameObject& player) {
   GameObject& arrow = engine.create("GuidanceArrow", &player);
-  arrow.local_position = {0.0f, 2.3f, 0.0f};
+  arrow.local_position = {0.0f, 2.1f, 0.0f};
   arrow.add<ArrowDirection>();
-  // The model's tip is along its y; laid forward so looking at the target points the tip there.
+  // The model lies flat pointing along z; its tip tilted up a little, so the chase camera sees its
+  // face and not its edge.
   GameObject& model = engine.create("Model", &arrow);
-  model.set_local_euler({90.0f, 0.0f, 0.0f});
-  auto& r = model.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.0f, 1.4f, 0.45f}},
+  model.set_local_euler({-20.0f, 0.0f, 0.0f});
+  auto& r = model.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.2f, 0.25f, 1.8f}},
                                     Material{.color = {1.0f, 0.78f, 0.12f, 1.0f}, .emission = 0.6f});
   r.cast_shadows = false;
 }
