@@ -6,10 +6,12 @@
 #include "app/commands.hpp"
 #include "app/install_paths.hpp"
 #include "app/platform_setup.hpp"
+#include "app/record_session.hpp"
 #include "app/runner.hpp"
 #include "content/scenes.hpp"
 #include "engine/data_dir.hpp"
 #include "engine/engine.hpp"
+#include "engine/file_read.hpp"
 #include "engine/prefs.hpp"
 #include "frontend/frontend.hpp"
 
@@ -43,15 +45,53 @@ int run_game(const Options& options) {
   Scenario script;
   std::string script_path = options.script;
   if (options.autoplay && script_path.empty()) script_path = autoplay_script_path();
-  if (!script_path.empty()) {
+  std::unique_ptr<SessionReplayer> replayer;
+  std::uint64_t seed = options.seed;
+  std::optional<DateTime> now = options.now;
+  if (!options.replay_file.empty()) {
+    Recording recording;
+    std::string error;
+    if (!read_recording(options.replay_file, recording, error)) {
+      std::cerr << "roadcall: " << error << "\n";
+      return 2;
+    }
+    now = parse_date_time(recording.now);
+    if (!now) {
+      std::cerr << "roadcall: " << options.replay_file << ": damaged clock '" << recording.now << "'\n";
+      return 2;
+    }
+    seed = recording.seed;
+    if (!recording.script.empty()) {
+      std::vector<std::string> errors;
+      if (!parse_script_text(recording.script, recording.script_name, registry, script, errors)) {
+        for (const auto& e : errors) std::cerr << e << "\n";
+        return 2;
+      }
+      script_path = recording.script_name;
+    }
+    replayer = std::make_unique<SessionReplayer>(std::move(recording));
+  }
+  std::string script_text;
+  if (!script_path.empty() && !replayer) {
     std::vector<std::string> errors;
     if (!read_script(script_path, registry, script, errors)) {
       for (const auto& e : errors) std::cerr << e << "\n";
       return 2;
     }
+    if (!options.record_file.empty()) script_text = read_regular_file(script_path, kMaxScriptBytes).text;
   }
 
-  const std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : std::filesystem::path(options.data_dir);
+  ReplayDataDir replay_dir;
+  if (replayer) {
+    std::string error;
+    if (!replay_dir.prepare(options.data_dir, replayer->recording(), error)) {
+      std::cerr << "roadcall: " << error << "\n";
+      return 2;
+    }
+  }
+  const std::filesystem::path data_dir = replayer              ? replay_dir.path()
+                                         : options.data_dir.empty() ? default_data_dir()
+                                                                    : std::filesystem::path(options.data_dir);
   std::string lock_error;
   auto lock = DataDirLock::acquire(data_dir, lock_error);
   if (!lock) {
@@ -60,9 +100,22 @@ int run_game(const Options& options) {
   }
   if (!lock->writable())
     log.warning("the data dir " + data_dir.string() + " is read-only: playing without saving progress or settings");
+  const std::string saved_state = options.record_file.empty() ? std::string() : saved_state_text(data_dir);
   Prefs prefs(data_dir, log, lock->writable() ? Prefs::Access::read_write : Prefs::Access::read_only);
-  Engine engine(log, prefs, Clock(options.now));
-  engine.random().seed(options.seed);
+  Engine engine(log, prefs, Clock(now));
+  engine.random().seed(seed);
+  std::unique_ptr<SessionRecorder> recorder;
+  if (!options.record_file.empty()) {
+    std::string error;
+    recorder = SessionRecorder::open(options.record_file,
+                                     {.seed = seed, .now = date_time_text(engine.clock().local_now()), .script_name = script_path,
+                                      .script = script_text, .saved_state = saved_state, .frames = {}, .end_digest = {}},
+                                     error);
+    if (!recorder) {
+      std::cerr << "roadcall: " << error << "\n";
+      return 2;
+    }
+  }
 
   FrontendOptions fo;
   fo.width = options.width;
@@ -96,6 +149,7 @@ int run_game(const Options& options) {
   // A script run without a player ends with its script; a window stays for the player.
   const bool ends_with_script = frontend->headless();
   while (stop_signal == 0 && !engine.app().quit_requested()) {
+    if (recorder) recorder->before_script(engine);
     if (runner && !runner->finished()) {
       const StepState s = runner->before_frame(context);
       if (s == StepState::failed) {
@@ -108,11 +162,24 @@ int run_game(const Options& options) {
     } else if (ends_with_script && runner) {
       break;
     }
+    if (recorder) recorder->after_script(engine);
+    if (replayer) replayer->after_script(engine);
     if (!frontend->poll()) break;
-    engine.step_frame(frontend->frame_delta());
+    float dt = frontend->frame_delta();
+    if (replayer && !replayer->frame(engine, dt)) break;
+    if (recorder) recorder->frame(engine, dt);
+    engine.step_frame(dt);
     frontend->render();
     frontend->pace();
   }
+  if (recorder) {
+    std::string error;
+    if (!recorder->finish(engine, error)) {
+      std::cerr << "roadcall: " << error << "\n";
+      if (status == 0) status = 1;
+    }
+  }
+  if (replayer && status == 0) status = replayer->finish(engine);
   if (!prefs.flush()) log.error("saved state could not be written at exit");
   // As a shell reports a run the signal ended, so a stopped script never reads as a pass.
   if (stop_signal != 0) return 128 + stop_signal;

@@ -13,7 +13,7 @@ namespace {
 // but its own options goes behind a "--", so a key or value may start with a dash.
 std::vector<std::string> prefs_words_as_positionals(int argc, char** argv) {
   std::vector<std::string> words(argv, argv + argc);
-  static const std::vector<std::string> with_value = {"--data-dir", "--script", "--log", "--now", "--seed", "--window"};
+  static const std::vector<std::string> with_value = {"--data-dir", "--script", "--log", "--now", "--seed", "--window", "--record", "--replay"};
   auto prefs = words.begin() + 1;
   while (prefs != words.end() && *prefs != "prefs") {
     if (std::find(with_value.begin(), with_value.end(), *prefs) != with_value.end() && prefs + 1 != words.end()) ++prefs;
@@ -52,6 +52,8 @@ int parse_options(int argc, char** argv, Options& o) {
   app.add_option("--window", window_text, "Window size, WxH (default 1280x720)");
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_flag("--autoplay", o.autoplay, "Play the built-in demo tour");
+  app.add_option("--record", o.record_file, "Write what the session receives, frame by frame, to this replay file");
+  app.add_option("--replay", o.replay_file, "Play a replay file back (its seed, clock and script with it)");
   auto* bench = app.add_option("--bench", o.bench_name, "Run benchmarks (engine, physics, render, ...) and print JSON lines")
                     ->expected(0, 1);
   app.add_flag("--cartest", o.cartest, "Drive each car on a test track and print JSON lines");
@@ -89,6 +91,10 @@ int parse_options(int argc, char** argv, Options& o) {
       std::cerr << "roadcall: --now: expected YYYY-MM-DDTHH:MM:SS, got '" << now_text << "'\n";
       return 2;
     }
+  }
+  if (!o.replay_file.empty() && (!o.script.empty() || o.autoplay || !o.record_file.empty())) {
+    std::cerr << "roadcall: --replay: a replay brings its own script; it cannot go with --script, --autoplay or --record\n";
+    return 2;
   }
   if (!window_text.empty()) {
     int w = 0, h = 0;

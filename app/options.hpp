@@ -19,6 +19,8 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
   bool autoplay = false;
+  std::string record_file;  // --record: what the session receives, frame by frame
+  std::string replay_file;
   bool bench = false;
   std::string bench_name;  // empty: every benchmark that can run here
   bool cartest = false;
