@@ -248,9 +248,9 @@ void gate(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const L
 }
 
 void prisoner(Engine& engine, GameManager& gm, const LevelParts& lv) {
-  // The accomplice drives from the far side of the city to the court's start point.
+  // The accomplice drives from the prison's side of the city to the court's start point.
   const CityPlace court = city_place("court");
-  const CityPlace from = city_place("hideout");
+  const CityPlace from = city_place("prison");
   GameObject& car = driven_car(engine, *lv.root, "Accomplice", "Vehicle", from.position, from.yaw_degrees, look::accomplice,
                                road_path(from.position, court.position), 7.0f);
   car.get<BoxCollider>()->is_trigger = false;
@@ -265,7 +265,7 @@ void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
   const CityPlace escape = city_place("chase_escape");
   const glm::vec3 lead = beside(from, 25.0f, 0.0f);
   GameObject& getaway = driven_car(engine, *lv.root, "Getaway", "Vehicle", lead, from.yaw_degrees, look::getaway,
-                                   detour(lead, {city_place("court").position, city_place("prison").position}, escape.position), 8.0f);
+                                   detour(lead, {city_place("court").position}, escape.position), 9.0f);
   trigger_box(engine, *lv.root, "EscapeZone", "Enemy", escape.position + glm::vec3(0.0f, 1.5f, 0.0f), {8.0f, 3.0f, 8.0f});
   // Its damage bar: top left, with the counters.
   GameObject& counters = *gm.hud_Canvas->child("Counters");
