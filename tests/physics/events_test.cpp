@@ -126,7 +126,9 @@ TEST(Triggers, EventsGoOutInRegistrationOrderOfTheColliders) {
   // Created in this order; the dispatch must not depend on where they sit in memory.
   std::vector<GameObject*> zones;
   for (int i = 0; i < 6; ++i) {
-    GameObject& z = f.engine.create("Z" + std::to_string(i));
+    std::string name = "Z";  // appended: "Z" + to_string trips a false -Wrestrict at -O3
+    name += std::to_string(i);
+    GameObject& z = f.engine.create(name);
     z.local_position = {static_cast<float>((i * 7) % 6) * 0.1f, 0.0f, 0.0f};
     z.add<BoxCollider>(glm::vec3(3.0f)).is_trigger = true;
     zones.push_back(&z);
