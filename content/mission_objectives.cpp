@@ -424,7 +424,7 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
   // The fire in the building on the right of the stop: three flames in one volume, and an ember
   // body inside it, so the volume always holds a collider once the flames are out.
   GameObject& fire = engine.create("Fire", lv.root);
-  fire.set_position(beside(site, 0.0f, 11.0f) + glm::vec3(0.0f, 2.5f, 0.0f));
+  fire.set_position(beside(site, 0.0f, 8.0f) + glm::vec3(0.0f, 2.5f, 0.0f));
   fire.add<BoxCollider>(glm::vec3(8.0f, 6.0f, 8.0f)).is_trigger = true;
   ParticleSystem* flames[3] = {};
   for (int i = 0; i < 3; ++i) {
@@ -474,7 +474,7 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
     barrel.add<MeshRenderer>(MeshDesc{MeshKind::cylinder, {0.25f, 1.4f, 0.25f}}, Material{{0.75f, 0.75f, 0.78f, 1.0f}});
     nozzle.set_active(false);
     GameObject& panel = ui_group(engine, *gm.hud_Canvas, "HoseControls " + std::to_string(set + 1),
-                                 at({1.0f, 1.0f}, {-30.0f, -30.0f}, {420.0f, 300.0f}));
+                                 at({0.0f, 1.0f}, {30.0f, -30.0f}, {440.0f, 270.0f}));
     HoseControls& hose = panel.add<HoseControls>();
     hose.nozzle = &nozzle;
     hose.jet = &jet;
