@@ -72,6 +72,7 @@ CommandRegistry make_command_registry() {
   register_ad_commands(registry);
   register_autopilot_commands(registry);
   register_record_commands(registry);
+  register_autoplay_commands(registry);
   register_place_commands(registry);
   return registry;
 }

@@ -112,6 +112,7 @@ void register_driving_commands(CommandRegistry& registry);
 void register_ad_commands(CommandRegistry& registry);
 void register_autopilot_commands(CommandRegistry& registry);
 void register_record_commands(CommandRegistry& registry);
+void register_autoplay_commands(CommandRegistry& registry);
 void register_place_commands(CommandRegistry& registry);
 CommandRegistry make_command_registry();
 

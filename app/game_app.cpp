@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/autoplay.hpp"
 #include "app/commands.hpp"
 #include "app/install_paths.hpp"
 #include "app/platform_setup.hpp"
@@ -44,7 +45,8 @@ int run_game(const Options& options) {
   const CommandRegistry registry = make_command_registry();
   Scenario script;
   std::string script_path = options.script;
-  if (options.autoplay && script_path.empty()) script_path = autoplay_script_path();
+  const bool bot = options.autoplay && !options.autoplay_levels.empty();
+  if (options.autoplay && !bot && script_path.empty()) script_path = autoplay_script_path();
   std::unique_ptr<SessionReplayer> replayer;
   std::uint64_t seed = options.seed;
   std::optional<DateTime> now = options.now;
@@ -72,7 +74,20 @@ int run_game(const Options& options) {
     replayer = std::make_unique<SessionReplayer>(std::move(recording));
   }
   std::string script_text;
-  if (!script_path.empty() && !replayer) {
+  if (bot) {
+    std::string error;
+    const auto levels = parse_autoplay_levels(options.autoplay_levels, error);
+    if (!levels) {
+      std::cerr << "roadcall: " << error << "\n";
+      return 2;
+    }
+    script_text = autoplay_script(*levels);
+    std::vector<std::string> errors;
+    if (!parse_script_text(script_text, "autoplay", registry, script, errors)) {
+      for (const auto& e : errors) std::cerr << e << "\n";
+      return 2;
+    }
+  } else if (!script_path.empty() && !replayer) {
     std::vector<std::string> errors;
     if (!read_script(script_path, registry, script, errors)) {
       for (const auto& e : errors) std::cerr << e << "\n";
@@ -82,14 +97,20 @@ int run_game(const Options& options) {
   }
 
   ReplayDataDir replay_dir;
-  if (replayer) {
+  if (bot) {
     std::string error;
-    if (!replay_dir.prepare(options.data_dir, replayer->recording(), error)) {
+    if (!replay_dir.prepare(options.data_dir, autoplay_saved_state(), "--autoplay", error)) {
+      std::cerr << "roadcall: " << error << "\n";
+      return 2;
+    }
+  } else if (replayer) {
+    std::string error;
+    if (!replay_dir.prepare(options.data_dir, replayer->recording().saved_state, "--replay", error)) {
       std::cerr << "roadcall: " << error << "\n";
       return 2;
     }
   }
-  const std::filesystem::path data_dir = replayer              ? replay_dir.path()
+  const std::filesystem::path data_dir = replayer || bot       ? replay_dir.path()
                                          : options.data_dir.empty() ? default_data_dir()
                                                                     : std::filesystem::path(options.data_dir);
   std::string lock_error;
@@ -128,7 +149,9 @@ int run_game(const Options& options) {
   const std::unique_ptr<Frontend> frontend = Frontend::open(engine, fo, notice);
   if (!notice.empty()) std::cerr << "roadcall: " << notice << "\n";
   engine.set_headless(frontend->headless());
-  log.set_echo_info(options.autoplay);
+  log.set_echo_info(options.autoplay && !bot);
+  // The bot's stdout is its JSON lines; the game's own complaints (an ad that did not fill) stay in the log file.
+  if (bot) log.set_quiet(true);
 
   install_platform(engine);
   register_scenes(engine);
@@ -138,7 +161,7 @@ int run_game(const Options& options) {
   std::signal(SIGTERM, on_stop_signal);
 
   RunContext context{engine, prefs, {}};
-  context.echo_steps = options.autoplay;
+  context.echo_steps = options.autoplay && !bot;
   if (frontend->can_screenshot()) {
     context.screenshot = [&](const std::string& path, std::string& error) { return frontend->screenshot(path, error); };
   }

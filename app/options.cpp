@@ -51,7 +51,9 @@ int parse_options(int argc, char** argv, Options& o) {
   app.add_option("--seed", o.seed, "Seed of the game's random numbers");
   app.add_option("--window", window_text, "Window size, WxH (default 1280x720)");
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-  app.add_flag("--autoplay", o.autoplay, "Play the built-in demo tour");
+  auto* autoplay = app.add_option("--autoplay", o.autoplay_levels,
+                                  "Play the demo tour; with all, missions, parking or MODE:LEVEL ..., let a bot play those levels")
+                       ->expected(0, -1);
   app.add_option("--record", o.record_file, "Write what the session receives, frame by frame, to this replay file");
   app.add_option("--replay", o.replay_file, "Play a replay file back (its seed, clock and script with it)");
   auto* bench = app.add_option("--bench", o.bench_name, "Run benchmarks (engine, physics, render, ...) and print JSON lines")
@@ -84,6 +86,7 @@ int parse_options(int argc, char** argv, Options& o) {
     return 2;
   }
   o.bench = bench->count() > 0;
+  o.autoplay = autoplay->count() > 0;
   o.prefs_command = prefs->parsed();
   if (!now_text.empty()) {
     o.now = parse_date_time(now_text);

@@ -19,6 +19,7 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
   bool autoplay = false;
+  std::vector<std::string> autoplay_levels;  // empty: the demo tour
   std::string record_file;  // --record: what the session receives, frame by frame
   std::string replay_file;
   bool bench = false;

@@ -165,12 +165,12 @@ ReplayDataDir::~ReplayDataDir() {
   if (scratch_) std::filesystem::remove_all(path_, ec);
 }
 
-bool ReplayDataDir::prepare(const std::string& given, const Recording& recording, std::string& error) {
+bool ReplayDataDir::prepare(const std::string& given, const std::string& saved_state, const std::string& who, std::string& error) {
   std::error_code ec;
   if (given.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "roadcall-replay-XXXXXX").string();
     if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a scratch data dir for the replay";
+      error = "cannot make a scratch data dir for " + who;
       return false;
     }
     path_ = pattern;
@@ -178,14 +178,14 @@ bool ReplayDataDir::prepare(const std::string& given, const Recording& recording
   } else {
     path_ = given;
     if (std::filesystem::exists(path_ / "prefs.json", ec)) {
-      error = "--replay plays on a fresh data dir, and " + path_.string() + " already holds saved state";
+      error = who + " plays on a fresh data dir, and " + path_.string() + " already holds saved state";
       return false;
     }
     std::filesystem::create_directories(path_, ec);
   }
-  if (recording.saved_state.empty()) return true;
+  if (saved_state.empty()) return true;
   std::ofstream out(path_ / "prefs.json", std::ios::binary);
-  out << recording.saved_state;
+  out << saved_state;
   out.flush();
   if (out) return true;
   error = "cannot write the recorded saved state to " + (path_ / "prefs.json").string();

@@ -54,7 +54,7 @@ class SessionReplayer {
 
 namespace rc {
 
-// A replay plays on a data dir of its own: a scratch one removed afterwards, or the one given,
+// A replay (and the autoplay) plays on a data dir of its own: a scratch one removed afterwards, or the one given,
 // which must hold no saved state yet; the recorded saved state is put there first.
 class ReplayDataDir {
  public:
@@ -62,7 +62,8 @@ class ReplayDataDir {
   ReplayDataDir(const ReplayDataDir&) = delete;
   ReplayDataDir& operator=(const ReplayDataDir&) = delete;
   ~ReplayDataDir();
-  bool prepare(const std::string& given, const Recording& recording, std::string& error);
+  // `who` names the run in the error ("--replay").
+  bool prepare(const std::string& given, const std::string& saved_state, const std::string& who, std::string& error);
   const std::filesystem::path& path() const { return path_; }
 
  private:
