@@ -87,6 +87,8 @@ int parse_options(int argc, char** argv, Options& o) {
   }
   o.bench = bench->count() > 0;
   o.autoplay = autoplay->count() > 0;
+  // A bare --autoplay hands over one empty word: the demo tour.
+  std::erase(o.autoplay_levels, std::string());
   o.prefs_command = prefs->parsed();
   if (!now_text.empty()) {
     o.now = parse_date_time(now_text);
