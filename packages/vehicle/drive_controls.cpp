@@ -118,7 +118,8 @@ GameObject& build_drive_controls(Engine& engine, VehicleController& vehicle, Gam
 
   controls.accelerate_pedal = Ref<Button>(&add_button(canvas, "Accelerate", {"GO", RectLayout::anchored({1.0f, 1.0f}, {-40.0f, -40.0f}, {110.0f, 170.0f}), {0.2f, 0.7f, 0.3f, 0.8f}}));
   controls.brake_pedal = Ref<Button>(&add_button(canvas, "Brake", {"BRAKE", RectLayout::anchored({1.0f, 1.0f}, {-170.0f, -40.0f}, {110.0f, 130.0f}), {0.8f, 0.25f, 0.2f, 0.8f}}));
-  controls.handbrake_button = Ref<Button>(&add_button(canvas, "Handbrake", {"HB", RectLayout::anchored({1.0f, 1.0f}, {-300.0f, -40.0f}, {100.0f, 90.0f}), grey}));
+  // Above the brake: at 4:3 the bottom row has no room for it beside the speed dial.
+  controls.handbrake_button = Ref<Button>(&add_button(canvas, "Handbrake", {"HB", RectLayout::anchored({1.0f, 1.0f}, {-170.0f, -180.0f}, {110.0f, 70.0f}), grey}));
   Button& start = add_button(canvas, "StartButton", {"START", RectLayout::anchored({0.5f, 1.0f}, {0.0f, -112.0f}, {220.0f, 90.0f}), {0.95f, 0.6f, 0.1f, 0.9f}});
   bind(start, vehicle, "StartEngine");
   controls.start_button = Ref<Button>(&start);
