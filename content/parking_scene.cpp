@@ -88,8 +88,9 @@ AudioSource& sound(GameObject& holder, const std::string& clip, float length, bo
 GameObject& end_card(Engine& engine, GameObject& canvas, const std::string& name, const std::string& title,
                      glm::vec4 title_color) {
   Image& backdrop = ui_modal(engine, canvas, name);
-  Image& card = ui_image(engine, backdrop.object(), "Card", centered({190.0f, 0.0f}, {560.0f, 430.0f}), palette::panel);
-  ui_text(engine, card.object(), "Title", title, at({0.5f, 0.0f}, {0.0f, 26.0f}, {520.0f, 64.0f}), 46.0f, title_color,
+  // Right of the large banner, which takes the bottom left 480 units even on a 4:3 window.
+  Image& card = ui_image(engine, backdrop.object(), "Card", centered({230.0f, 0.0f}, {460.0f, 430.0f}), palette::panel);
+  ui_text(engine, card.object(), "Title", title, at({0.5f, 0.0f}, {0.0f, 26.0f}, {430.0f, 64.0f}), 46.0f, title_color,
           TextAlign::center, true);
   backdrop.object().set_active(false);
   return backdrop.object();
@@ -202,7 +203,7 @@ void build_parking_scene(Engine& engine) {
 
   GameObject& pause_panel = ui_modal(engine, canvas, "PausePanel").object();
   {
-    Image& card = ui_image(engine, pause_panel, "Card", centered({190.0f, 0.0f}, {460.0f, 470.0f}), palette::panel);
+    Image& card = ui_image(engine, pause_panel, "Card", centered({230.0f, 0.0f}, {460.0f, 470.0f}), palette::panel);
     ui_text(engine, card.object(), "Title", "PAUSED", at({0.5f, 0.0f}, {0.0f, 24.0f}, {400.0f, 60.0f}), 46.0f, palette::text,
             TextAlign::center, true);
     ui_button(engine, card.object(), "Resume", "RESUME", at({0.5f, 0.0f}, {0.0f, 110.0f}, {320.0f, 72.0f}), gm, "clickResume",
@@ -228,9 +229,9 @@ void build_parking_scene(Engine& engine) {
     Button& next = ui_button(engine, card, "Next", "NEXT", at({0.5f, 1.0f}, {0.0f, -110.0f}, {300.0f, 76.0f}), gm, "clickNext",
                              {}, palette::go);
     gm.nextbtn50 = &next.object();
-    ui_button(engine, card, "Retry", "RETRY", at({0.5f, 1.0f}, {-130.0f, -24.0f}, {230.0f, 66.0f}), gm, "clickReset", {},
+    ui_button(engine, card, "Retry", "RETRY", at({0.5f, 1.0f}, {-110.0f, -24.0f}, {200.0f, 66.0f}), gm, "clickReset", {},
               palette::neutral);
-    ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {130.0f, -24.0f}, {230.0f, 66.0f}), gm, "clickHome", {},
+    ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {110.0f, -24.0f}, {200.0f, 66.0f}), gm, "clickHome", {},
               palette::back);
   }
   gm.panelGameCompleat = &done;
@@ -238,13 +239,13 @@ void build_parking_scene(Engine& engine) {
   GameObject& failed = end_card(engine, canvas, "FailPanel", "YOU CRASHED!", palette::danger);
   {
     GameObject& card = *failed.child("Card");
-    ui_text(engine, card, "Hint", "Park without touching anything", at({0.5f, 0.0f}, {0.0f, 104.0f}, {500.0f, 36.0f}), 26.0f,
+    ui_text(engine, card, "Hint", "Park without touching anything", at({0.5f, 0.0f}, {0.0f, 104.0f}, {430.0f, 36.0f}), 26.0f,
             palette::text_dim, TextAlign::center);
     Button& skip = ui_button(engine, card, "SkipLevel", "    SKIP LEVEL", at({0.5f, 0.0f}, {0.0f, 176.0f}, {360.0f, 76.0f}), gm,
                              "skipLevel", {}, palette::action);
-    ui_button(engine, card, "Retry", "RETRY", at({0.5f, 1.0f}, {-130.0f, -28.0f}, {230.0f, 76.0f}), gm, "clickRestare", {},
+    ui_button(engine, card, "Retry", "RETRY", at({0.5f, 1.0f}, {-110.0f, -28.0f}, {200.0f, 76.0f}), gm, "clickRestare", {},
               palette::go);
-    ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {130.0f, -28.0f}, {230.0f, 76.0f}), gm, "clickHome", {},
+    ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {110.0f, -28.0f}, {200.0f, 76.0f}), gm, "clickHome", {},
               palette::back);
     ui_image(engine, skip.object(), "Icon", at({0.0f, 0.5f}, {14.0f, 0.0f}, {46.0f, 46.0f}), palette::text, ImageStyle::sprite,
              "video");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adnet/ad_views.hpp"
 #include "engine/ui.hpp"
 #include "game/parking_fixture.hpp"
 
@@ -77,6 +78,38 @@ TEST(ParkingLayout, ThePlayPanelFitsFromFourThreeToUltraWideWithNothingOnTopOfAn
         }
       }
     }
+  }
+}
+
+// The pause and end cards come up with the large banner at the bottom left: the banner must
+// leave each card and its buttons clear, and the buttons each other.
+TEST(ParkingLayout, ThePauseAndEndCardsStayClearOfTheLargeBanner) {
+  const float widths[] = {960.0f, 1280.0f, 1706.7f, 2560.0f};
+  ParkingFixture f;
+  f.start(1);
+  GameObject& large = adnet::build_banner_view(f.engine, {300.0f, 250.0f}, adnet::AdPosition::bottom_left, "test");
+  const Widget& strip = large.child("Strip")->need<Image>();
+  f.gm().skipbtn->set_active(true);
+  for (const char* panel : {"PausePanel", "CompletePanel", "FailPanel"}) {
+    GameObject& root = f.object(std::string("Canvas/") + panel);
+    root.set_active(true);
+    for (float width : widths) {
+      f.engine.canvas_width = width;
+      const Rect canvas{{0.0f, 0.0f}, {width, canvas_height}};
+      const Rect banner = strip.rect(width);
+      const Rect card = root.child("Card")->need<Image>().rect(width);
+      EXPECT_TRUE(inside(canvas, card)) << panel << " at " << width << " is cut off";
+      EXPECT_FALSE(overlap(banner, card)) << panel << " at " << width << ": the banner covers the card";
+      const std::vector<Placed> buttons = blocks_under(*root.child("Card"), width);
+      ASSERT_GE(buttons.size(), 3u) << panel;
+      for (std::size_t a = 0; a < buttons.size(); ++a) {
+        EXPECT_TRUE(inside(card, buttons[a].rect)) << panel << " at " << width << ": " << buttons[a].name << " leaves the card";
+        for (std::size_t b = a + 1; b < buttons.size(); ++b)
+          EXPECT_FALSE(overlap(buttons[a].rect, buttons[b].rect))
+              << panel << " at " << width << ": " << buttons[a].name << " overlaps " << buttons[b].name;
+      }
+    }
+    root.set_active(false);
   }
 }
 
