@@ -264,7 +264,7 @@ void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
   const CityPlace from = city_place("harbour");
   const CityPlace escape = city_place("chase_escape");
   const glm::vec3 lead = beside(from, 25.0f, 0.0f);
-  GameObject& getaway = driven_car(engine, *lv.root, "Getaway", "Vehicle", lead, from.yaw_degrees, look::getaway,
+  GameObject& getaway = driven_car(engine, *lv.root, "Getaway", "ChaseCar", lead, from.yaw_degrees, look::getaway,
                                    detour(lead, {city_place("court").position}, escape.position), 9.0f);
   trigger_box(engine, *lv.root, "EscapeZone", "Enemy", escape.position + glm::vec3(0.0f, 1.5f, 0.0f), {8.0f, 3.0f, 8.0f});
   // Its damage bar: top left, with the counters.
@@ -381,6 +381,7 @@ void rally(Engine& engine, GameManager& gm, const LevelParts& lv) {
     const float t = std::clamp((want - along[k - 1]) / std::max(along[k] - along[k - 1], 0.01f), 0.0f, 1.0f);
     const glm::vec3 at_point = glm::mix(path[k - 1], path[k], t);
     GameObject& gate_obj = engine.create("Gate " + std::to_string(g + 1), lv.root);
+    gate_obj.tag = "Gate";  // what the guidance leads to
     gate_obj.set_position(at_point);
     gate_obj.set_euler({0.0f, heading_degrees_of(dir), 0.0f});
     gate_obj.add<BoxCollider>(glm::vec3(9.0f, 4.0f, 2.0f), glm::vec3(0.0f, 2.0f, 0.0f)).is_trigger = true;
@@ -424,6 +425,7 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
   // The fire in the building on the right of the stop: three flames in one volume, and an ember
   // body inside it, so the volume always holds a collider once the flames are out.
   GameObject& fire = engine.create("Fire", lv.root);
+  fire.tag = "Fire";
   fire.set_position(beside(site, 0.0f, 8.0f) + glm::vec3(0.0f, 2.5f, 0.0f));
   fire.add<BoxCollider>(glm::vec3(8.0f, 6.0f, 8.0f)).is_trigger = true;
   ParticleSystem* flames[3] = {};
