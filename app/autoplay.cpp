@@ -33,6 +33,47 @@ std::string parking_level_script(int n) {
   return s;
 }
 
+// How each mission is won, after its instructions: the places the car drives to in turn and the
+// waits its story takes (a cutscene, passengers boarding). Empty: the bot cannot play it yet (the
+// chase, the pursuit, the countdown's pickup and the rally's gates need more than driving to places).
+struct MissionPlay {
+  std::vector<std::string> steps;
+};
+
+const std::vector<MissionPlay>& mission_plays() {
+  static const std::vector<MissionPlay> plays = {
+      {.steps = {"drive-to \"Levels/Level 1/StartPoint\" within 120", "wait 7", "drive-to \"Levels/Level 1/EndPoint\" within 150"}},
+      {.steps = {"drive-to \"Levels/Level 2/StartPoint\" within 120", "wait-until level8script.EndPoint active within 30", "drive-to \"Levels/Level 2/EndPoint\" within 150"}},
+      {.steps = {"drive-to \"Levels/Level 3/StartPoint\" within 120", "wait 3", "drive-to \"Levels/Level 3/EndPoint\" within 150",
+                 "press HoseControls.spray", "wait 7.3"}},
+      {.steps = {"drive-to \"Levels/Level 4/StartPoint\" within 120", "drive-to \"Levels/Level 4/EndPoint\" within 150"}},
+      {.steps = {}},
+      {.steps = {"drive-to \"Levels/Level 6/StartPoint\" within 120", "wait 3", "drive-to \"Levels/Level 6/EndPoint\" within 150"}},
+      {.steps = {}},
+      {.steps = {"drive-to \"Levels/Level 8/StartPoint\" within 120", "wait 3.2", "drive-to \"Levels/Level 8/EndPoint\" within 150"}},
+      {.steps = {}},
+      {.steps = {}},
+  };
+  return plays;
+}
+
+std::string mission_script(int n) {
+  const MissionPlay& play = mission_plays()[static_cast<std::size_t>(n - 1)];
+  const std::string level = std::to_string(n);
+  if (play.steps.empty()) return "autoplay-skip missions " + level + "\n";
+  std::string s;
+  s += "press gui.OnGarrage\nwait 0.5\npress gui.next\npress gui.SelectCareer\n";
+  s += "press gui.SelectLevel " + level + "\n";
+  s += "wait-until scene \"SampleScene 1\" within 20\nframes 1\n";
+  s += "autoplay-start missions " + level + "\n";
+  s += "wait 1.3\npress GameManager.Instruction_Next\npress VehicleController.StartEngine\nwait 1.1\n";
+  for (const std::string& step : play.steps) s += step + "\n";
+  s += "wait-until GameManager.CompletePanel active within 10\n";
+  s += "autoplay-report\n";
+  s += "press GameManager.home\nwait-until scene MainMenu within 20\nframes 1\n";
+  return s;
+}
+
 }  // namespace
 
 std::optional<std::vector<AutoplayLevel>> parse_autoplay_levels(const std::vector<std::string>& words, std::string& error) {
@@ -70,7 +111,7 @@ std::string autoplay_script(const std::vector<AutoplayLevel>& levels) {
     if (l.mode == "parking") {
       s += parking_level_script(l.level);
     } else {
-      s += "autoplay-skip missions " + std::to_string(l.level) + "\n";
+      s += mission_script(l.level);
     }
   }
   s += "autoplay-summary\nquit\n";

@@ -79,6 +79,9 @@ void register_autoplay_commands(CommandRegistry& r) {
                                                tally->won, tally->skipped, tally->game_total, seconds_since(tally->run_start),
                                                ctx.engine.prefs().get_int("coins"), ctx.engine.prefs().get_int("Cash"));
                                  std::cout << line << std::endl;
+                                 // A level the bot could not play is no win.
+                                 if (tally->skipped > 0)
+                                   return StepResult::fail("autoplay: " + std::to_string(tally->skipped) + " of the levels asked for are not played by the bot yet");
                                  return StepResult::ok();
                                };
                              }});
