@@ -54,6 +54,22 @@ void BM_CityFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
 
+// The same with every walker awake (their distance switches off): the cost the switches save.
+void BM_CityFrameEveryoneAwake(benchmark::State& state) {
+  CityRun run;
+  run.start();
+  if (GameObject* switches = run.e.find("People/PeopleSwitches")) switches->set_active(false);
+  if (GameObject* people = run.e.find("People"))
+    for (GameObject* p : people->children())
+      if (p->child("Body")) p->set_active(true);
+  GameObject* car = run.e.find_with_tag("Player");
+  if (VehicleController* v = car ? car->get<VehicleController>() : nullptr) v->external_input.throttle = 0.4f;
+  for (int i = 0; i < 120; ++i) run.e.step_frame(frame);
+  for (auto _ : state) run.e.step_frame(frame);
+  state.counters["walkers_awake"] = static_cast<double>(run.e.find_all_with_tag("Man").size());
+}
+BENCHMARK(BM_CityFrameEveryoneAwake)->Unit(benchmark::kMicrosecond);
+
 void BM_CityRoute(benchmark::State& state) {
   const RoadNetwork& net = city_roads();
   const glm::vec3 from = city_place("chase_escape").position, to = city_place("prison").position;
