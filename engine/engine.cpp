@@ -75,6 +75,7 @@ GameObject& Engine::instantiate(const GameObject& templ, GameObject* parent) {
 
 void Engine::update_parent_link(GameObject& o, GameObject* parent) {
   tags_changed();
+  ++tree_generation_;
   if (o.parent_) {
     auto& siblings = o.parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
@@ -91,6 +92,7 @@ void Engine::update_parent_link(GameObject& o, GameObject* parent) {
 
 void Engine::register_component(Component& c) {
   components_.push_back(&c);
+  ++tree_generation_;
   if (c.enabled_ && c.owner_->active_in_hierarchy_) set_live(c, true);
 }
 

@@ -2,9 +2,12 @@
 // The engine: owns the objects of the running scene and the survivors, runs the frame in its
 // fixed order and holds the platform services scripts reach through their component.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -88,8 +91,22 @@ class Engine {
   void for_each_object(const std::function<void(GameObject&)>& fn) const;
   template <class T>
   std::vector<T*> components(bool include_inactive = false) const {
+    // Scripts ask for these every frame: the tree is walked once per change to it, not per call.
+    TypeList& list = type_lists_[std::type_index(typeid(T))];
+    if (list.generation != tree_generation_ || !list.built) {
+      list.items.clear();
+      std::vector<T*> all;
+      for (GameObject* r : roots_) r->get_all_in_children(all, true);
+      for (T* t : all) list.items.push_back(t);
+      list.generation = tree_generation_;
+      list.built = true;
+    }
     std::vector<T*> out;
-    for (GameObject* r : roots_) r->get_all_in_children(out, include_inactive);
+    out.reserve(list.items.size());
+    for (void* item : list.items) {
+      T* t = static_cast<T*>(item);
+      if (include_inactive || t->object().active_in_hierarchy()) out.push_back(t);
+    }
     return out;
   }
   template <class T>
@@ -210,6 +227,14 @@ class Engine {
   std::unordered_map<std::string, std::vector<GameObject*>> tag_index_;
   bool tag_index_valid_ = false;
   const std::vector<GameObject*> no_objects_;
+  // Components of each type asked for, in hierarchy order, active or not, as of a tree generation.
+  struct TypeList {
+    std::uint64_t generation = 0;
+    bool built = false;
+    std::vector<void*> items;  // each a T* of its type
+  };
+  mutable std::unordered_map<std::type_index, TypeList> type_lists_;
+  std::uint64_t tree_generation_ = 0;
   const std::vector<GameObject*>& tagged(std::string_view tag);
   std::vector<Component*> components_;  // every component, in creation order; null when gone
   std::vector<Component*> start_queue_;

@@ -1,4 +1,4 @@
-// Finding by tag goes through an index; after every kind of change to the tree it must answer
+// Finding by tag (and components by type) goes through an index; after every kind of change to the tree it must answer
 // exactly as a walk of the tree in hierarchy order, skipping inactive objects, would.
 #include <functional>
 #include <string>
@@ -72,6 +72,40 @@ TEST(TagIndex, TheFirstActiveInHierarchyOrderWinsNotTheFirstCreated) {
   first_root.set_active(false);
   late.set_active(true);
   EXPECT_EQ(e.find_with_tag("StartPoint"), &second_root) << "under an inactive root";
+}
+
+// Components by type are kept the same way: a list per type, rebuilt when the tree changes.
+TEST(TagIndex, ComponentsByTypeAnswerAsAWalkAfterEveryChange) {
+  EngineFixture f;
+  Engine& e = f.engine;
+  GameObject& a = e.create("A");
+  GameObject& b = e.create("B");
+  GameObject& b1 = e.create("B1", &b);
+  a.add<Light>();
+  b1.add<Light>();
+  f.frames(1);
+  auto walked_lights = [&](bool include_inactive) {
+    std::vector<Light*> out;
+    for (GameObject* r : e.roots()) r->get_all_in_children(out, include_inactive);
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"as built", [] {}},
+      {"a component added", [&] { b.add<Light>(); }},
+      {"a subtree made inactive", [&] { b.set_active(false); }},
+      {"moved under an active root", [&] { b1.set_parent(&a); }},
+      {"a new object with one", [&] { e.create("C").add<Light>(); }},
+      {"destroyed", [&] { e.destroy(a); f.frames(1); }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(e.components<Light>(), walked_lights(false)) << s.what;
+    EXPECT_EQ(e.components<Light>(true), walked_lights(true)) << s.what << ", inactive too";
+  }
 }
 
 }  // namespace
