@@ -20,6 +20,7 @@
 #include "frontend/scene_renderer.hpp"
 #include "game/core/saved_keys.hpp"
 #include "game/missions/Cutscen.hpp"
+#include "game/missions/GameManager.hpp"
 #include "game/parking/Gamemanager.hpp"
 
 namespace rc {
@@ -307,8 +308,11 @@ void skip_parking_intro(Engine& engine) {
   for (Gamemanager* gm : engine.components<Gamemanager>()) gm->SkipCameraAnim();
 }
 
+// The city as it is driven: the cutscene skipped and the instructions closed, so the HUD and
+// its minimap are up.
 void skip_mission_cutscene(Engine& engine) {
   for (Cutscen* c : engine.components<Cutscen>()) c->skip();
+  for (GameManager* gm : engine.components<GameManager>()) gm->Instruction_Next();
 }
 
 }  // namespace
@@ -361,6 +365,10 @@ int run_render_bench(std::ostream& out) {
   b.prefs->set_int(key::Mode, mode_missions);
   b.prefs->set_int(key::Level, 1);
   const std::vector<Figures> mission = every_level("SampleScene 1", 2.0, skip_mission_cutscene);
+  // The level's first page, its story over the city: large translucent panels cost a software
+  // rasterizer as much as the world does.
+  const Figures instructions = measure(engine, *frontend, "SampleScene 1", 0, 2.0,
+                                       [](Engine& e) { for (Cutscen* c : e.components<Cutscen>()) c->skip(); });
   // The same level with the minimap's camera off: what the map costs of the frame.
   const Figures no_map = measure(engine, *frontend, "SampleScene 1", high, 2.0, [](Engine& e) {
     skip_mission_cutscene(e);
@@ -388,6 +396,7 @@ int run_render_bench(std::ostream& out) {
   // The mission city: the player's default level (High) on the line, the others beside it.
   const Figures& mi = mission[static_cast<std::size_t>(high)];
   line(out, "render.mission_fps", mi.fps, "fps", mi, names, floor_ms, other_levels(mission, high, names) + percentiles_of(mission, high, names));
+  line(out, "render.mission_instructions_fps", instructions.fps, "fps", instructions, names, floor_ms);
   const double map_share = mi.frame_ms > 0.0 ? (mi.frame_ms - no_map.frame_ms) / mi.frame_ms * 100.0 : 0.0;
   line(out, "render.minimap_share", map_share, "%", mi, names, floor_ms,
        ", \"target\": 15, \"without_map_ms\": " + number(no_map.frame_ms));
