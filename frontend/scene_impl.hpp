@@ -220,7 +220,7 @@ struct SceneRenderer::Impl {
   void upload_billboards(const std::vector<Billboard>& list);
   void draw_particles(const View& v, RenderStats& stats);
 
-  RenderTarget& target(const std::string& name);
+  RenderTarget& target(const std::string& name, int size);
   void ensure_world_target(int w, int h);
   bool init_smoothing(std::string& error);
   void smooth_edges(RenderStats& stats);

@@ -17,10 +17,10 @@ QualityProfile quality_profile(int level) {
   switch (level) {
     case 0:
       return {.resolution_scale = 0.7f, .shadow_size = 0, .shadow_taps = 0, .shadow_distance = 0.0f, .draw_distance = 0.6f,
-              .smooth_edges = false, .trilinear = false};
+              .smooth_edges = false, .trilinear = false, .map_size = 256, .map_every = 3};
     case 1:
       return {.resolution_scale = 1.0f, .shadow_size = 1024, .shadow_taps = 1, .shadow_distance = 60.0f, .draw_distance = 0.8f,
-              .smooth_edges = false, .trilinear = false};
+              .smooth_edges = false, .trilinear = false, .map_size = 256};
     default:
       return {.resolution_scale = 1.0f, .shadow_size = 2048, .shadow_taps = 4, .shadow_distance = 90.0f, .draw_distance = 1.0f,
               .smooth_edges = true, .trilinear = true};

@@ -28,6 +28,10 @@ struct QualityProfile {
   // frame; this pass adds about a third, so Medium, the level for such machines, goes without.
   bool smooth_edges = false;
   bool trilinear = true;       // blend between texture mip levels (else the nearest level)
+  // Side of the textures cameras draw into (the minimap): a map shown some 220 pixels wide at
+  // 720 lines looks the same from 256, and a quarter of the pixels is a fifth of a Low frame.
+  int map_size = 512;
+  int map_every = 2;  // frames between redraws of those textures
 };
 QualityProfile quality_profile(int level);
 

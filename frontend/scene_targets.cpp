@@ -1,11 +1,13 @@
+#include <algorithm>
+
 #include "frontend/scene_impl.hpp"
 
 namespace rc {
 
-RenderTarget& SceneRenderer::Impl::target(const std::string& name) {
+RenderTarget& SceneRenderer::Impl::target(const std::string& name, int size) {
   RenderTarget& t = targets[name];
-  if (t.size) return t;
-  t.size = 512;
+  if (t.size == size) return t;
+  t.size = size;
   t.color = gl::make_texture();
   glBindTexture(GL_TEXTURE_2D, t.color.id());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -55,13 +57,15 @@ void SceneRenderer::Impl::set_texture_filter(bool trilinear) {
 
 void SceneRenderer::render_targets(const SceneSnapshot& snap) {
   Impl& I = *impl_;
-  // Map views change slowly on screen: drawing them every other frame halves their cost.
+  // Map views change slowly on screen: drawing them every other frame (every third at Low)
+  // divides their cost.
   ++I.target_frame;
   for (const CameraItem& c : snap.cameras) {
     if (c.camera->target_texture.empty()) continue;
-    const bool fresh = I.targets.find(c.camera->target_texture) == I.targets.end();
-    if (!fresh && I.target_frame % 2 == 0) continue;
-    RenderTarget& t = I.target(c.camera->target_texture);
+    const auto found = I.targets.find(c.camera->target_texture);
+    const bool fresh = found == I.targets.end() || found->second.size != I.quality.map_size;
+    if (!fresh && I.target_frame % static_cast<std::uint64_t>(std::max(1, I.quality.map_every)) != 0) continue;
+    RenderTarget& t = I.target(c.camera->target_texture, I.quality.map_size);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
     glViewport(0, 0, t.size, t.size);
     glDisable(GL_SCISSOR_TEST);
