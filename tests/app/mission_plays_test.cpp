@@ -69,8 +69,8 @@ std::vector<Way> every_way() {
   return ways;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionPlays, ::testing::ValuesIn(every_way()), [](const auto& info) {
-  return "Level" + std::to_string(info.param.level) + (info.param.win ? "Won" : "Lost");
+INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionPlays, ::testing::ValuesIn(every_way()), [](const auto& param_info) {
+  return "Level" + std::to_string(param_info.param.level) + (param_info.param.win ? "Won" : "Lost");
 });
 
 }  // namespace
