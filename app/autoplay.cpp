@@ -47,12 +47,13 @@ const std::vector<MissionPlay>& mission_plays() {
       {.steps = {"drive-to \"Levels/Level 3/StartPoint\" within 120", "wait 3", "drive-to \"Levels/Level 3/EndPoint\" within 150",
                  "press HoseControls.spray", "wait 7.3"}},
       {.steps = {"drive-to \"Levels/Level 4/StartPoint\" within 120", "drive-to \"Levels/Level 4/EndPoint\" within 150"}},
-      {.steps = {}},
+      {.steps = {"drive-to \"Levels/Level 5/StartPoint\" within 120", "hold accelerate 0.6", "wait 4.3",
+                 "drive-to \"Levels/Level 5/EndPoint\" within 150"}},
       {.steps = {"drive-to \"Levels/Level 6/StartPoint\" within 120", "wait 3", "drive-to \"Levels/Level 6/EndPoint\" within 150"}},
       {.steps = {}},
       {.steps = {"drive-to \"Levels/Level 8/StartPoint\" within 120", "wait 3.2", "drive-to \"Levels/Level 8/EndPoint\" within 150"}},
       {.steps = {}},
-      {.steps = {}},
+      {.steps = {"drive-to \"Levels/Level 10/Gate 1\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 2\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 3\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 4\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 5\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 6\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 7\" within 120", "hold accelerate 0.6", "wait 1", "drive-to \"Levels/Level 10/EndPoint\" within 150", "wait 5"}},
   };
   return plays;
 }
