@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -195,6 +196,9 @@ struct Figures {
   double p50_ms = 0.0, p95_ms = 0.0, p99_ms = 0.0;
   double cpu_ms = 0.0;  // thread CPU of render(): ours and the driver's
   double own_ms = 0.0;  // ours alone
+  // CPU of the whole process, the rasterizer's threads included: the work a frame takes, which
+  // a busy machine stretches far less than the wall time.
+  double process_cpu_ms = 0.0;
   int frames = 0;
   int draw_calls = 0;
   long long triangles = 0;
@@ -205,6 +209,12 @@ double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(i, v.size() - 1)];
+}
+
+double process_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 using Prepare = std::function<void(Engine&)>;
@@ -230,6 +240,7 @@ Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, in
   const auto start = std::chrono::steady_clock::now();
   auto last = start;
   double elapsed = 0.0;
+  const double process_start = process_cpu_ms();
   while (elapsed < seconds) {
     frontend.poll();
     engine.step_frame(1.0f / 60.0f);
@@ -243,6 +254,7 @@ Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, in
     elapsed = std::chrono::duration<double>(now - start).count();
   }
   f.fps = f.frames / elapsed;
+  f.process_cpu_ms = (process_cpu_ms() - process_start) / f.frames;
   f.frame_ms = elapsed * 1000.0 / f.frames;
   f.p50_ms = percentile(times, 0.5);
   f.p95_ms = percentile(times, 0.95);
@@ -273,7 +285,7 @@ void line(std::ostream& out, const std::string& name, double value, const char* 
       << f.scene << "\", \"quality\": \"" << q << "\", \"frames\": " << f.frames << ", \"frame_ms\": " << number(f.frame_ms)
       << ", \"p50_ms\": " << number(f.p50_ms) << ", \"p95_ms\": " << number(f.p95_ms) << ", \"p99_ms\": " << number(f.p99_ms)
       << ", \"floor_ms\": " << number(floor_ms) << ", \"times_floor\": " << number(floor_ms > 0.0 ? f.frame_ms / floor_ms : 0.0)
-      << ", \"draw_calls\": " << f.draw_calls << ", \"triangles\": " << f.triangles << extra << "}\n";
+      << ", \"process_cpu_ms\": " << number(f.process_cpu_ms) << ", \"draw_calls\": " << f.draw_calls << ", \"triangles\": " << f.triangles << extra << "}\n";
 }
 
 // The same scene at every other quality level, as extra fields: ", \"fps_low\": ..., ...".
@@ -283,7 +295,8 @@ std::string other_levels(const std::vector<Figures>& all, int shown, const std::
     if (f.quality == shown) continue;
     std::string n = names[static_cast<std::size_t>(f.quality)];
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    s += ", \"fps_" + n + "\": " + number(f.fps) + ", \"frame_ms_" + n + "\": " + number(f.frame_ms);
+    s += ", \"fps_" + n + "\": " + number(f.fps) + ", \"frame_ms_" + n + "\": " + number(f.frame_ms) + ", \"process_cpu_ms_" + n +
+         "\": " + number(f.process_cpu_ms);
   }
   return s;
 }
