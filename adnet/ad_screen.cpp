@@ -76,6 +76,12 @@ void AdScreen::release_focus_if_clear() {
 
 void AdScreen::frame() {
   if (ads_.empty()) return;
+  // Esc or the back key closes the ad on top, as the back key does on a phone.
+  if (ads_.back().presented() && engine_->input().pressed(Action::pause)) {
+    engine_->input().consume_press(Action::pause);
+    close(ads_.back().id);
+    if (ads_.empty()) return;
+  }
   const double now = engine_->time().unscaled_time();
   bool presented_one = false;
   // Index loop: the callbacks below only post, but an entry reference must not outlive a push.

@@ -25,6 +25,8 @@ class Input {
   bool held(Action action) const { return state_[index(action)].held; }
   bool pressed(Action action) const { return state_[index(action)].pressed; }
   bool released(Action action) const { return state_[index(action)].released; }
+  // A press one layer has answered (Esc closing an ad) reaches none under it this frame.
+  void consume_press(Action action) { state_[index(action)].pressed = false; }
 
   // Analog driving input from a gamepad, -1..1 for steer, 0..1 for the pedals. The vehicle
   // takes the larger of these and the digital actions.

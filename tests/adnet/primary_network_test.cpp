@@ -227,6 +227,39 @@ TEST_F(PrimaryTest, RewardedAdEarnsAfterItsLengthInUnscaledTimeAndAnEarlyCloseFo
   }
 }
 
+// Counts the Esc presses the game's scripts see.
+class EscWatcher : public Script<EscWatcher> {
+ public:
+  int presses = 0;
+  static TypeInfo reflect() { return TypeBuilder<EscWatcher>("EscWatcher"); }
+  void update() override { presses += engine().input().pressed(Action::pause) ? 1 : 0; }
+};
+
+// Esc (the back key) closes the ad on top like its button, and the game under it never sees
+// that press: no pause panel opens behind a closing ad.
+TEST_F(PrimaryTest, EscClosesTheAdOnTopAndTheGameUnderItNeverSeesThePress) {
+  EscWatcher& game = engine.create("Game").add<EscWatcher>();
+  auto ad = loaded_interstitial();
+  int closed = 0;
+  ad->on_closed = [&] { ++closed; };
+  ad->show();
+  frames(2);
+  ASSERT_EQ(top_label(), "primary.interstitial");
+  auto esc = [&] {
+    engine.input().set(Action::pause, true);
+    frames(1);
+    engine.input().set(Action::pause, false);
+    frames(1);
+  };
+  esc();
+  EXPECT_EQ(top_label(), "none");
+  EXPECT_FALSE(engine.scene_held());
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(game.presses, 0) << "the press went on to the game";
+  esc();  // with no ad up, Esc is the game's again
+  EXPECT_EQ(game.presses, 1);
+}
+
 TEST_F(PrimaryTest, BannerShowsWhatItLoadedAtItsPosition) {
   auto small = primary.create_banner("pub-1/2", adnet::AdSize::banner(), adnet::AdPosition::top);
   auto large = primary.create_banner("pub-1/2", adnet::AdSize::medium_rectangle(), adnet::AdPosition::bottom_left);
