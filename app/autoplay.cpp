@@ -2,15 +2,16 @@
 
 #include <charconv>
 
+#include "app/mission_plays.hpp"
 #include "content/parking_levels.hpp"
 
 namespace rc {
 
 namespace {
 
-constexpr int kMissions = 10;
+int mission_count() { return static_cast<int>(mission_plays().size()); }
 
-int level_count(const std::string& mode) { return mode == "parking" ? static_cast<int>(parking_levels().size()) : kMissions; }
+int level_count(const std::string& mode) { return mode == "parking" ? static_cast<int>(parking_levels().size()) : mission_count(); }
 
 void add_mode(std::vector<AutoplayLevel>& out, const std::string& mode) {
   for (int n = 1; n <= level_count(mode); ++n) out.push_back({.mode = mode, .level = n});
@@ -33,42 +34,17 @@ std::string parking_level_script(int n) {
   return s;
 }
 
-// How each mission is won, after its instructions: the places the car drives to in turn and the
-// waits its story takes (a cutscene, passengers boarding). Empty: the bot cannot play it yet (the
-// chase, the pursuit, the countdown's pickup and the rally's gates need more than driving to places).
-struct MissionPlay {
-  std::vector<std::string> steps;
-};
-
-const std::vector<MissionPlay>& mission_plays() {
-  static const std::vector<MissionPlay> plays = {
-      {.steps = {"drive-to \"Levels/Level 1/StartPoint\" within 120", "wait 7", "drive-to \"Levels/Level 1/EndPoint\" within 150"}},
-      {.steps = {"drive-to \"Levels/Level 2/StartPoint\" within 120", "wait-until level8script.EndPoint active within 30", "drive-to \"Levels/Level 2/EndPoint\" within 150"}},
-      {.steps = {"drive-to \"Levels/Level 3/StartPoint\" within 120", "wait 3", "drive-to \"Levels/Level 3/EndPoint\" within 150",
-                 "press HoseControls.spray", "wait 7.3"}},
-      {.steps = {"drive-to \"Levels/Level 4/StartPoint\" within 120", "drive-to \"Levels/Level 4/EndPoint\" within 150"}},
-      {.steps = {"drive-to \"Levels/Level 5/StartPoint\" within 120", "hold accelerate 0.6", "wait 4.3",
-                 "drive-to \"Levels/Level 5/EndPoint\" within 150"}},
-      {.steps = {"drive-to \"Levels/Level 6/StartPoint\" within 120", "wait 3", "drive-to \"Levels/Level 6/EndPoint\" within 150"}},
-      {.steps = {}},
-      {.steps = {"drive-to \"Levels/Level 8/StartPoint\" within 120", "wait 3.2", "drive-to \"Levels/Level 8/EndPoint\" within 150"}},
-      {.steps = {}},
-      {.steps = {"drive-to \"Levels/Level 10/Gate 1\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 2\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 3\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 4\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 5\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 6\" within 120", "hold accelerate 0.6", "drive-to \"Levels/Level 10/Gate 7\" within 120", "hold accelerate 0.6", "wait 1", "drive-to \"Levels/Level 10/EndPoint\" within 150", "wait 5"}},
-  };
-  return plays;
-}
-
 std::string mission_script(int n) {
   const MissionPlay& play = mission_plays()[static_cast<std::size_t>(n - 1)];
   const std::string level = std::to_string(n);
-  if (play.steps.empty()) return "autoplay-skip missions " + level + "\n";
+  if (play.win_steps.empty()) return "autoplay-skip missions " + level + "\n";
   std::string s;
   s += "press gui.OnGarrage\nwait 0.5\npress gui.next\npress gui.SelectCareer\n";
   s += "press gui.SelectLevel " + level + "\n";
   s += "wait-until scene \"SampleScene 1\" within 20\nframes 1\n";
   s += "autoplay-start missions " + level + "\n";
   s += "wait 1.3\npress GameManager.Instruction_Next\npress VehicleController.StartEngine\nwait 1.1\n";
-  for (const std::string& step : play.steps) s += step + "\n";
+  s += play.win_steps;
   s += "wait-until GameManager.CompletePanel active within 10\n";
   s += "autoplay-report\n";
   s += "press GameManager.home\nwait-until scene MainMenu within 20\nframes 1\n";
@@ -120,7 +96,7 @@ std::string autoplay_script(const std::vector<AutoplayLevel>& levels) {
 }
 
 std::string autoplay_saved_state() {
-  return "{\n  \"LevelCompleted\": " + std::to_string(kMissions) + ",\n  \"LevelCompletedparking\": " +
+  return "{\n  \"LevelCompleted\": " + std::to_string(mission_count()) + ",\n  \"LevelCompletedparking\": " +
          std::to_string(parking_levels().size()) + ",\n  \"Privacy\": 1\n}\n";
 }
 

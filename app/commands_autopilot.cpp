@@ -1,9 +1,13 @@
 // `drive-to PLACE [within S]`: the autopilot drives the player car there with its own
 // pedals and steering, round everything it must not touch, forward and in reverse.
+#include <glm/geometric.hpp>
+
 #include "app/commands.hpp"
 #include "app/value_path.hpp"
 #include "engine/engine.hpp"
+#include "engine/input.hpp"
 #include "packages/vehicle/autopilot.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
 
@@ -16,6 +20,129 @@ void configure(Autopilot& pilot) {
   pilot.passable_tags = {"Ground", "star", "lift"};
   pilot.gate_tags = {"midbreaker"};
   pilot.ride_tags = {"lift"};
+}
+
+
+// `pursue PLACE [behind M] until PATH VALUE [within S]`: a car on the move, rammed again and
+// again at a getaway's speed (each bounce off it is a new hit), or with `behind` kept between M
+// and M + 10 metres back, braking when closer so it is never in the way.
+// Metres a second on a straight: a fleeing car is only caught by driving faster than it.
+constexpr float kRamRoadSpeed = 26.0f;
+
+struct Pursuit {
+  std::string where;
+  float behind = 0.0f;  // 0: ram
+  ValuePath until;
+  std::string value;
+  double within = 120.0;
+};
+
+std::optional<Pursuit> parse_pursuit(const Args& a, std::string& error) {
+  Pursuit p;
+  p.where = a[0];
+  std::size_t i = 1;
+  if (i + 1 < a.size() && a[i] == "behind") {
+    if (auto bad = expect_number(a[i + 1], "metres")) {
+      error = *bad;
+      return std::nullopt;
+    }
+    p.behind = static_cast<float>(number_arg(a[i + 1]));
+    i += 2;
+  }
+  if (i + 3 > a.size() || a[i] != "until") {
+    error = "expected pursue PLACE [behind M] until PATH VALUE [within S]";
+    return std::nullopt;
+  }
+  auto path = parse_value_path(a[i + 1], error);
+  if (!path) return std::nullopt;
+  p.until = *path;
+  p.value = a[i + 2];
+  i += 3;
+  if (i < a.size()) {
+    if (a[i] != "within" || i + 2 != a.size()) {
+      error = "expected pursue PLACE [behind M] until PATH VALUE [within S]";
+      return std::nullopt;
+    }
+    if (auto bad = expect_number(a[i + 1], numbers::seconds)) {
+      error = *bad;
+      return std::nullopt;
+    }
+    p.within = number_arg(a[i + 1]);
+  }
+  return p;
+}
+
+Step pursue_step(const Pursuit& p) {
+  enum class Phase { start, driving, easing };
+  Phase phase = Phase::start;
+  double deadline = 0.0;
+  double ease_until = 0.0;
+  double crawl_time = 0.0;
+  return [=](RunContext& ctx) mutable -> StepResult {
+    Engine& e = ctx.engine;
+    const double now = e.time().unscaled_time();
+    if (phase == Phase::start) deadline = now + p.within;
+    std::string error;
+    if (auto got = read_path(e, p.until, error); got && *got == p.value) {
+      e.input().set(Action::brake, false);
+      if (GameObject* player = e.find_with_tag("Player"))
+        if (Autopilot* pilot = player->get<Autopilot>()) pilot->cancel();
+      return StepResult::ok();
+    }
+    GameObject* player = e.find_with_tag("Player");
+    if (!player) return StepResult::fail("expected an active object tagged Player, got none");
+    GameObject* target = find_place(e, p.where, error);
+    if (!target) return StepResult::fail("expected a place " + p.where + ", got " + error);
+    Autopilot* pilot = player->get<Autopilot>();
+    if (!pilot) {
+      pilot = &player->add<Autopilot>();
+      configure(*pilot);
+    }
+    if (now >= deadline - 1e-9) {
+      pilot->cancel();
+      e.input().set(Action::brake, false);
+      return StepResult::fail("expected " + p.until.text + " " + p.value + " within " + seconds_text(p.within) + " s of pursuing " + p.where);
+    }
+    const float gap = glm::distance(player->position(), target->position());
+    const VehicleController* car = player->get<VehicleController>();
+    const float kmh = car ? car->speed_kmh : 0.0f;
+    const bool too_close = p.behind > 0.0f && gap < p.behind;
+    const bool touched = pilot->status == Autopilot::Status::arrived;
+    if (phase == Phase::driving && pilot->status == Autopilot::Status::failed) e.log().info("pursue: " + pilot->message);
+    // Crawling after a car far ahead means the planner took over from the lanes: start afresh.
+    crawl_time = phase == Phase::driving && p.behind <= 0.0f && kmh < 15.0f && gap > 12.0f ? crawl_time + e.time().unscaled_delta() : 0.0;
+    if (crawl_time > 1.5) {
+      crawl_time = 0.0;
+      pilot->cancel();
+      phase = Phase::easing;
+      ease_until = now + 0.3;
+    }
+    if (phase == Phase::driving && (too_close || touched || pilot->status != Autopilot::Status::driving)) {
+      pilot->cancel();
+      phase = Phase::easing;
+      ease_until = now + (p.behind > 0.0f ? 0.2 : 0.0);
+    }
+    if (phase == Phase::easing) {
+      // Following: the brake while it rolls, never so long that it backs the car up.
+      e.input().set(Action::brake, p.behind > 0.0f && kmh > 2.0f);
+      const bool far_enough = p.behind > 0.0f ? gap > p.behind + 10.0f : now >= ease_until;
+      if (!far_enough || now < ease_until) return StepResult::wait();
+      e.input().set(Action::brake, false);
+    }
+    if (phase != Phase::driving) {
+      configure(*pilot);
+      if (p.behind <= 0.0f) pilot->road_speed = kRamRoadSpeed;
+      pilot->drive_to(*target);
+      phase = Phase::driving;
+      // No lane route to it this moment (the planner's walking pace would lose it): look again soon.
+      if (p.behind <= 0.0f && pilot->road_length <= 0.0f && gap > 8.0f) {
+        pilot->cancel();
+        phase = Phase::easing;
+        ease_until = now + 0.3;
+      }
+    }
+    return StepResult::wait();
+  };
 }
 
 }  // namespace
@@ -66,6 +193,16 @@ void register_autopilot_commands(CommandRegistry& registry) {
                                 return StepResult::wait();
                               };
                             }});
+  registry.add("pursue", {4, 8, "pursue PLACE [behind M] until PATH VALUE [within S]",
+                          [](const Args& a) -> std::optional<std::string> {
+                            std::string error;
+                            if (!parse_pursuit(a, error)) return error;
+                            return check_place(a[0]);
+                          },
+                          [](const Args& a) -> Step {
+                            std::string error;
+                            return pursue_step(*parse_pursuit(a, error));
+                          }});
 }
 
 }  // namespace rc

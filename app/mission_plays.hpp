@@ -1,8 +1,8 @@
 #pragma once
 // How each rescue mission is won and lost by play: one row per level, its ways written in the
-// scenario-script language (the autopilot over the roads, the hose through its controls, warps
-// where a row says so). The runner plays a row's script on the mission scene; autoplay and the
-// tests share the table.
+// scenario-script language (the autopilot over the roads, chasing and following cars, the hose
+// through its controls; a few ways to lose take a warp). The runner plays a row's script on the
+// mission scene; `--autoplay` plays the wins through the menus, and the tests play both ways.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@ const std::vector<MissionPlay>& mission_plays();
 
 // A whole script for one way through one level: the scene start, the instructions' Next and
 // the engine start, the row's steps, then the check that the level ended that way and only so.
+// The steps of a win end once the level is won, give or take a closing panel's few seconds.
 std::string mission_play_script(const MissionPlay& play, bool win);
 
 }  // namespace rc

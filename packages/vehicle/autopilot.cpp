@@ -173,7 +173,14 @@ void Autopilot::drive_to(GameObject& target) {
   road_length = 0.0f;
   chasing_ = false;
   chase_still_ = 0.0f;
-  if (plan_roads()) return;
+  // A car on the move stays a road target however close it is: the planner's walking pace
+  // would never catch it.
+  const Rigidbody* body = target.get<Rigidbody>();
+  const glm::vec3 moving = body ? body->velocity() : glm::vec3(0.0f);
+  target_last_ = {target.position().x, target.position().z};
+  target_velocity_ = {moving.x, moving.z};
+  target_moving_ = glm::length(target_velocity_) > 1.0f;
+  if (plan_roads(target_moving_)) return;
   if (!plan()) finish(Status::failed, message.empty() ? "no way to the target" : message);
 }
 

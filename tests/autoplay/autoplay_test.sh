@@ -16,14 +16,6 @@ cat "$out/out.txt"
 grep -q '"summary": true, "won": '"$#"', "not_played": 0' "$out/out.txt" || fail "no summary of $# wins"
 ! grep -q wall_time "$out/log.txt" || fail "wall times reached the engine log"
 
-# A level the bot cannot play yet is no win.
-set +e
-"$bin" --headless --autoplay missions:7 >"$out/unplayed.txt" 2>&1
-status=$?
-set -e
-[ "$status" = 1 ] && grep -q '"result": "not played"' "$out/unplayed.txt" && grep -q "not played by the bot yet" "$out/unplayed.txt" ||
-  { cat "$out/unplayed.txt"; fail "an unplayed mission did not fail the run"; }
-
 while IFS='|' read -r word expected; do
   set +e
   "$bin" --headless --autoplay "$word" >"$out/bad.txt" 2>&1
