@@ -10,24 +10,6 @@ const char* const privacy_policy_text =
     "networks may use an advertising identifier to choose them, if you consented. No account is needed "
     "and nothing you type is collected.";
 
-TypeInfo LinkPanel::reflect() {
-  TypeInfo info = TypeBuilder<LinkPanel>("LinkPanel")
-                      .field("title", &LinkPanel::title)
-                      .field("body", &LinkPanel::body)
-                      .field("address", &LinkPanel::address)
-                      .build();
-  // Whether the player sees it now, for scripts.
-  info.fields.push_back({"shown", [](Component& c) { return field_value(c.object().active_in_hierarchy()); }});
-  return info;
-}
-
-void LinkPanel::show(const std::string& heading, const std::string& text, const std::string& url) {
-  title->text = heading;
-  body->text = text;
-  address->text = url;
-  object().set_active(true);
-}
-
 LinkPanel& build_link_panel(Engine& engine, GameObject& canvas) {
   GameObject& panel = ui_modal(engine, canvas, "LinkPanel").object();
   Image& card = ui_image(engine, panel, "Card", centered({0.0f, 30.0f}, {780.0f, 500.0f}), palette::panel);

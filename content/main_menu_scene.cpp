@@ -3,7 +3,7 @@
 // top). The menu controller is the first object, so its creation step runs first.
 #include "content/link_panel.hpp"
 #include "content/menu_parts.hpp"
-#include "content/menu_widgets.hpp"
+#include "game/menu/menu_widgets.hpp"
 #include "content/menu_ui.hpp"
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"

@@ -3,7 +3,7 @@
 // own buy button, so a bought colour has no buy button left to press.
 #include "content/menu_parts.hpp"
 #include "content/menu_ui.hpp"
-#include "content/menu_widgets.hpp"
+#include "game/menu/menu_widgets.hpp"
 #include "engine/engine.hpp"
 #include "game/menu/gui.hpp"
 

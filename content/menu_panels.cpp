@@ -4,7 +4,7 @@
 #include "content/menu_parts.hpp"
 #include "content/link_panel.hpp"
 #include "content/menu_ui.hpp"
-#include "content/menu_widgets.hpp"
+#include "game/menu/menu_widgets.hpp"
 #include "content/mission_levels.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui_build.hpp"

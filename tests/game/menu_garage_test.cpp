@@ -2,7 +2,7 @@
 #include "content/car_paint.hpp"
 #include "game/core/saved_keys.hpp"
 #include "menu_fixture.hpp"
-#include "content/menu_widgets.hpp"
+#include "game/menu/menu_widgets.hpp"
 #include "game/menu/RotateAroundCar.hpp"
 #include "packages/orbit/orbit_camera.hpp"
 

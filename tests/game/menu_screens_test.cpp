@@ -5,7 +5,7 @@
 
 #include "adnet/ad_views.hpp"
 #include "content/link_panel.hpp"
-#include "content/menu_widgets.hpp"
+#include "game/menu/menu_widgets.hpp"
 #include "game/core/saved_keys.hpp"
 #include "menu_fixture.hpp"
 

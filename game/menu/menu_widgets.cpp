@@ -1,4 +1,4 @@
-#include "content/menu_widgets.hpp"
+#include "game/menu/menu_widgets.hpp"
 
 #include "adnet/ad_networks.hpp"
 #include "engine/engine.hpp"
@@ -8,7 +8,9 @@
 namespace rc {
 
 TypeInfo GarageLook::reflect() {
-  return TypeBuilder<GarageLook>("GarageLook").field("car_name", &GarageLook::car_name).field("names", &GarageLook::names);
+  return TypeBuilder<GarageLook>("GarageLook")
+      .field("menu", &GarageLook::menu)
+      .field("car_name", &GarageLook::car_name).field("names", &GarageLook::names);
 }
 
 int GarageLook::applied_colour(int car) const {

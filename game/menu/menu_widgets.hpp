@@ -24,8 +24,8 @@ class GarageLook : public Script<GarageLook> {
   Ref<gui> menu;
   Ref<Text> car_name;
   std::vector<std::string> names;
-  std::vector<Bar> bars;
-  std::vector<std::vector<Ref<GameObject>>> applied_marks;  // per car, per colour
+  std::vector<Bar> bars;  // not reflected: rows of widget refs, read through the bars' own widgets
+  std::vector<std::vector<Ref<GameObject>>> applied_marks;  // per car, per colour; not reflected: a nested list
 
   static TypeInfo reflect();
   void late_update() override;
@@ -41,7 +41,7 @@ class MenuBackKey : public Script<MenuBackKey> {
     Ref<GameObject> panel;
     Ref<Button> back;
   };
-  std::vector<Step> steps;  // topmost first
+  std::vector<Step> steps;  // topmost first; not reflected: pairs of panel and button
   Ref<GameObject> busy;     // the loading panel: no way back from there
 
   static TypeInfo reflect();
