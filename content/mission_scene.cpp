@@ -5,6 +5,7 @@
 
 #include "content/city.hpp"
 #include "content/mission_objectives.hpp"
+#include "content/menu_ui.hpp"
 #include "content/mission_parts.hpp"
 #include "content/scenes.hpp"
 #include "content/world_parts.hpp"
@@ -17,6 +18,7 @@
 #include "engine/physics/raycast_vehicle.hpp"  // VehicleController holds one by unique_ptr
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/drive_controls.hpp"
+#include "packages/vehicle/speed_readout.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
@@ -81,6 +83,8 @@ void build_mission_scene(Engine& engine) {
 
   GameObject& drive = build_drive_controls(engine, vehicle, nullptr, "drive_Canvas");
   gm.drive_Canvas = &drive;
+  // As in the lot: city streets are driven by the dial too.
+  build_speed_readout(drive, vehicle, at({0.5f, 1.0f}, {0.0f, -22.0f}, {230.0f, 72.0f}));
   GameObject* start_button = drive.child("StartButton");
   gm.StartButton = start_button;
   build_mission_ui(engine, gm);
