@@ -14,7 +14,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr const char* driving_keys = "accelerate, brake, left, right, handbrake, horn, pause";
+constexpr const char* driving_keys = "accelerate, brake, left, right, handbrake, horn, pause, confirm";
 
 std::optional<Action> driving_action(const std::string& name) {
   Action a{};
@@ -26,7 +26,8 @@ std::optional<Action> driving_action(const std::string& name) {
     case Action::right:
     case Action::handbrake:
     case Action::horn:
-    case Action::pause: return a;  // Esc: pause in a level, back in the menus
+    case Action::pause:    // Esc: pause in a level, back in the menus
+    case Action::confirm: return a;  // Enter: the go-on button of the panel on screen
     default: return std::nullopt;
   }
 }
@@ -52,7 +53,7 @@ void warp(Engine& engine, GameObject& player, GameObject& place) {
 }  // namespace
 
 void register_driving_commands(CommandRegistry& registry) {
-  registry.add("key", {2, 2, "key accelerate|brake|left|right|handbrake|horn|pause down|up",
+  registry.add("key", {2, 2, "key accelerate|brake|left|right|handbrake|horn|pause|confirm down|up",
                        [](const Args& a) -> std::optional<std::string> {
                          if (auto bad = check_key(a[0])) return bad;
                          if (a[1] != "down" && a[1] != "up") return "expected down or up, got '" + a[1] + "'";

@@ -4,7 +4,7 @@ namespace rc {
 
 namespace {
 constexpr std::string_view action_names[] = {"accelerate", "brake", "left", "right",
-                                              "handbrake", "horn", "pause", "camera"};
+                                              "handbrake", "horn", "pause", "camera", "confirm"};
 }
 
 bool parse_action(std::string_view name, Action& out) {

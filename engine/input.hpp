@@ -9,7 +9,7 @@
 
 namespace rc {
 
-enum class Action { accelerate, brake, left, right, handbrake, horn, pause, camera, count };
+enum class Action { accelerate, brake, left, right, handbrake, horn, pause, camera, confirm, count };
 
 bool parse_action(std::string_view name, Action& out);
 

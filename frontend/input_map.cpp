@@ -23,6 +23,8 @@ std::optional<Action> action_for_key(SDL_Scancode key) {
     case SDL_SCANCODE_P:
     case SDL_SCANCODE_AC_BACK: return Action::pause;
     case SDL_SCANCODE_C: return Action::camera;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Action::confirm;
     default: return std::nullopt;
   }
 }
@@ -36,6 +38,7 @@ std::optional<Action> action_for_button(SDL_GameControllerButton button) {
     case SDL_CONTROLLER_BUTTON_A: return Action::handbrake;
     case SDL_CONTROLLER_BUTTON_B: return Action::horn;
     case SDL_CONTROLLER_BUTTON_Y: return Action::camera;
+    case SDL_CONTROLLER_BUTTON_X: return Action::confirm;
     case SDL_CONTROLLER_BUTTON_START:
     case SDL_CONTROLLER_BUTTON_BACK: return Action::pause;
     default: return std::nullopt;

@@ -12,7 +12,8 @@ TypeInfo ParkingControls::reflect() {
       .field("pause_button", &ParkingControls::pause_button)
       .field("resume_button", &ParkingControls::resume_button)
       .field("horn_button", &ParkingControls::horn_button)
-      .field("cars", &ParkingControls::cars);
+      .field("cars", &ParkingControls::cars)
+      .field("confirm_buttons", &ParkingControls::confirm_buttons);
 }
 
 void ParkingControls::update() {
@@ -28,6 +29,15 @@ void ParkingControls::update() {
       b->click();
     } else if (Button* r = pressable(resume_button)) {
       r->click();
+    }
+  }
+
+  if (in.pressed(Action::confirm)) {
+    for (const Ref<Button>& b : confirm_buttons) {
+      if (Button* button = pressable(b)) {
+        button->click();
+        break;
+      }
     }
   }
 

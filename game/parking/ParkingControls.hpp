@@ -1,7 +1,7 @@
 #pragma once
 // The level's controls that are held rather than tapped, and the keys and gamepad buttons for
 // the on-screen ones: Esc/Start pause and resume, the horn while held, the brake lights while the
-// brake is applied. (The first pedal press starting the engine is the driving controls' own.)
+// brake is applied, Enter the go-on button of the panel on screen. (The first pedal press starting the engine is the driving controls' own.)
 #include <vector>
 
 #include "engine/component.hpp"
@@ -19,6 +19,9 @@ class ParkingControls : public Script<ParkingControls> {
   Ref<Button> resume_button;
   Ref<Button> horn_button;
   std::vector<Ref<VehicleController>> cars;
+  // Enter (a gamepad's X) presses the first of these the player can press: each panel's own
+  // go-on button, so a keyboard alone gets through a level.
+  std::vector<Ref<Button>> confirm_buttons;
 
   static TypeInfo reflect();
   void update() override;
