@@ -15,8 +15,10 @@ namespace rc {
 bool is_openable_url(const std::string& url) {
   const bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
   if (!scheme || url.size() > 2048) return false;
-  for (unsigned char ch : url)
+  for (const char c : url) {
+    const auto ch = static_cast<unsigned char>(c);
     if (ch < 0x21 || ch == 0x7f) return false;  // no spaces or control characters
+  }
   return true;
 }
 

@@ -62,7 +62,8 @@ int weekday(const Date& d) {
 std::string long_date_text(const Date& d) {
   if (!valid_date(d)) return {};
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s, %s %d, %d", weekday_names[weekday(d)], month_names[d.month - 1], d.day, d.year);
+  std::snprintf(buf, sizeof buf, "%s, %s %d, %d", weekday_names[static_cast<std::size_t>(weekday(d))],
+                month_names[static_cast<std::size_t>(d.month - 1)], d.day, d.year);
   return buf;
 }
 
@@ -86,7 +87,7 @@ std::optional<Date> parse_long_date(const std::string& text) {
   for (std::size_t i = 0; i < month_names.size(); ++i)
     if (month_word == month_names[i]) d.month = static_cast<int>(i) + 1;
   if (!valid_date(d)) return std::nullopt;
-  if (weekday_word != weekday_names[weekday(d)]) return std::nullopt;
+  if (weekday_word != weekday_names[static_cast<std::size_t>(weekday(d))]) return std::nullopt;
   return d;
 }
 
