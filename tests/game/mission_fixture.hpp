@@ -20,33 +20,12 @@
 #include "game/missions/mission_shared.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
+#include "level_fixture.hpp"
+
 namespace rc::testing {
 
-struct MissionFixture {
-  Log log;
-  Prefs prefs = Prefs::in_memory(log);
-  Engine engine{log, prefs, Clock(DateTime{Date{2026, 3, 10}, 10, 0, 0})};
-
-  explicit MissionFixture(bool with_ads = false) {
-    log.set_quiet(true);
-    PhysicsWorld::of(engine);
-    register_scenes(engine);
-    if (with_ads) {
-      engine.app().set_reachability(Reachability::via_local_area);
-      create_ads_manager(engine);
-      frames(40);  // the networks start and the first ads load
-    }
-    prefs.set_int(key::Mode, mode_missions);
-  }
-  ~MissionFixture() {
-    if (::testing::Test::HasFailure())
-      for (const std::string& line : log.lines()) std::cerr << "  log: " << line << "\n";
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.step_frame(1.0f / 60.0f);
-  }
-  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+struct MissionFixture : LevelFixture {
+  explicit MissionFixture(bool with_ads = false) : LevelFixture(mode_missions, with_ads) {}
 
   // Starts mission level `level` with car `car` and runs the scene's first frame.
   void start(int level, int car = 0) {
@@ -63,11 +42,6 @@ struct MissionFixture {
   }
   GameManager& gm() { return shared().Instance.get(); }
   GameManagerShared& shared() { return engine.session().get<GameManagerShared>(); }
-  GameObject& player() {
-    GameObject* p = engine.find_with_tag("Player");
-    if (!p) throw std::runtime_error("no active player car");
-    return *p;
-  }
   GameObject& object(const std::string& path) {
     GameObject* o = engine.find(path, true);
     if (!o) throw std::runtime_error("no object " + path);
