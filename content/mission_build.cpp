@@ -31,6 +31,8 @@ const Material cone{{1.0f, 0.45f, 0.05f, 1.0f}};
 const Material injured{{0.80f, 0.62f, 0.48f, 1.0f}};
 const Material medic{{0.95f, 0.95f, 0.95f, 1.0f}};
 const Material stretcher{{0.85f, 0.12f, 0.10f, 1.0f}};
+const Material post{{0.25f, 0.25f, 0.27f, 1.0f}};
+const Material hazard{.color = {1.0f, 0.55f, 0.05f, 1.0f}, .emission = 1.0f};
 }  // namespace look
 
 // ---- the cars ----
@@ -88,21 +90,55 @@ MissionCars build_mission_cars(Engine& engine) {
 
 namespace {
 
-// A goal: a glowing ring on the ground, an arrow turning above it, a beacon and a trigger the
-// car drives into.
+// How a goal on a street spans it: kerb to kerb, centred on the centre line to the left of the
+// lane its place lies on, so a car in either lane, from either way, drives into it. Off the
+// streets (the depot's gateway and yard) a plain square.
+struct GoalSpan {
+  float width = 7.0f;
+  float centre_x = 0.0f;  // to the right of the place, along its local x
+};
+
+GoalSpan span_at(const CityPlace& place) {
+  const RoadNetwork& net = city_roads();
+  const std::optional<LanePoint> lane = net.nearest(place.position);
+  if (!lane || lane->distance > 0.5f) return {};
+  const RoadDef& road = net.roads()[static_cast<std::size_t>(net.lanes()[static_cast<std::size_t>(lane->lane)].road)];
+  return {.width = road.width + 1.0f, .centre_x = -road.lane_offset};
+}
+
+constexpr float goal_length = 8.0f;  // along the road
+
+// A goal: a glowing frame on the road and a gate standing over it, both as wide as the trigger
+// the car drives into, an arrow turning above and a column of light seen over the roofs.
 GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const CityPlace& place, const Material& mat) {
   GameObject& g = engine.create(name, &root);
   g.tag = name;
   g.set_position(place.position);
   g.set_euler({0.0f, place.yaw_degrees, 0.0f});
-  g.add<BoxCollider>(glm::vec3(7.0f, 3.0f, 7.0f), glm::vec3(0.0f, 1.5f, 0.0f)).is_trigger = true;
-  prop(engine, g, "Ring", {0.0f, 0.03f, 0.0f}, MeshDesc{MeshKind::ring, {7.0f, 0.05f, 7.0f}}, mat).get<MeshRenderer>()->cast_shadows =
-      false;
-  GameObject& arrow = prop(engine, g, "Arrow", {0.0f, 4.2f, 0.0f}, MeshDesc{MeshKind::arrow, {1.4f, 1.6f, 0.5f}}, mat,
+  const GoalSpan span = span_at(place);
+  g.add<BoxCollider>(glm::vec3(span.width, 3.0f, goal_length), glm::vec3(span.centre_x, 1.5f, 0.0f)).is_trigger = true;
+  GameObject& zone = child(engine, g, "Zone", {span.centre_x, 0.04f, 0.0f});
+  const float strip = 0.4f;
+  for (int side = -1; side <= 1; side += 2) {
+    const float s = static_cast<float>(side);
+    prop(engine, zone, side < 0 ? "Back" : "Front", {0.0f, 0.0f, s * (goal_length - strip) * 0.5f},
+         MeshDesc{MeshKind::box, {span.width, 0.04f, strip}}, mat)
+        .get<MeshRenderer>()
+        ->cast_shadows = false;
+    prop(engine, zone, side < 0 ? "Left" : "Right", {s * (span.width - strip) * 0.5f, 0.0f, 0.0f},
+         MeshDesc{MeshKind::box, {strip, 0.04f, goal_length}}, mat)
+        .get<MeshRenderer>()
+        ->cast_shadows = false;
+  }
+  // A hoop centred on the road: its lower half lies under the ground, so an arch stands over it.
+  prop(engine, g, "Gate", {span.centre_x, 0.0f, 0.0f}, MeshDesc{MeshKind::ring, {span.width, 11.0f, 0.5f}}, mat)
+      .get<MeshRenderer>()
+      ->cast_shadows = false;
+  GameObject& arrow = prop(engine, g, "Arrow", {span.centre_x, 4.2f, 0.0f}, MeshDesc{MeshKind::arrow, {1.4f, 1.6f, 0.5f}}, mat,
                            {180.0f, 0.0f, 0.0f});
   arrow.add<Spin>().degrees_per_second = 120.0f;
   // A column of light seen over the roofs: the way to the goal from anywhere in the city.
-  prop(engine, g, "Beacon", {0.0f, 30.0f, 0.0f}, MeshDesc{MeshKind::cylinder, {1.8f, 52.0f, 1.8f}}, mat)
+  prop(engine, g, "Beacon", {span.centre_x, 30.0f, 0.0f}, MeshDesc{MeshKind::cylinder, {1.8f, 52.0f, 1.8f}}, mat)
       .get<MeshRenderer>()
       ->cast_shadows = false;
   return g;
@@ -126,6 +162,20 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const CityPlace& pl
   for (int k = 0; k < 4; ++k)
     prop(engine, scene, "Cone " + std::to_string(k + 1), {4.0f + 1.3f * static_cast<float>(k), 0.35f, -2.5f},
          MeshDesc{MeshKind::cone, {0.4f, 0.7f, 0.4f}}, look::cone);
+
+  // Warning lamps each side of the wreck, turning like a patrol car's: the crash reads from a
+  // block away, day or night.
+  for (int k = 0; k < 2; ++k) {
+    GameObject& post = prop(engine, scene, "WarningLight " + std::to_string(k + 1), {4.4f, 0.6f, k == 0 ? -4.8f : 6.6f},
+                            MeshDesc{MeshKind::cylinder, {0.12f, 1.2f, 0.12f}}, look::post);
+    GameObject& lamp = child(engine, post, "Lamp", {0.0f, 0.75f, 0.0f});
+    lamp.add<Spin>().degrees_per_second = 300.0f;
+    for (int side = -1; side <= 1; side += 2)
+      prop(engine, lamp, side < 0 ? "A" : "B", {0.22f * static_cast<float>(side), 0.0f, 0.0f},
+           MeshDesc{MeshKind::box, {0.3f, 0.26f, 0.26f}}, look::hazard)
+          .get<MeshRenderer>()
+          ->cast_shadows = false;
+  }
 
   GameObject& injured = engine.create("Injured", &scene);
   for (int k = 0; k < 2; ++k)

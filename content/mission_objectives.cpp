@@ -36,6 +36,7 @@
 #include "game/missions/level04.hpp"
 #include "game/missions/level8script.hpp"
 #include "game/missions/prisonerend.hpp"
+#include "game/world/StopCue.hpp"
 #include "game/world/fallow.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
 
@@ -53,6 +54,8 @@ const Material barrier{{0.95f, 0.95f, 0.95f, 1.0f}};
 const Material boom{{0.90f, 0.15f, 0.10f, 1.0f}};
 const Material passenger{{0.30f, 0.45f, 0.75f, 1.0f}};
 }  // namespace look
+
+constexpr glm::vec4 stop_banner{0.12f, 0.42f, 0.95f, 0.92f};  // the blue of the start gate
 
 // Countdown lengths in the script's unit: about 5.6 s of play at 60 frames per second each.
 constexpr float ambulance_timer = 30.0f;  // about 2 min 47 s
@@ -167,6 +170,26 @@ void add_countdown(Engine& engine, GameManager& gm, GameObject& root, float time
   clock.timer = timer;
   clock.img = track->child("Bar")->get<Image>();
   clock.aud = &warning;
+}
+
+// The pickup's "stop here": a banner under the countdown while the car is near the crash site,
+// until the crew has loaded the injured.
+void add_stop_cue(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
+  GameObject& hud = gm.hud_Canvas.get();
+  GameObject* banner = hud.child("StopHere");
+  if (!banner) {
+    Image& back = ui_image(engine, hud, "StopHere", at({0.5f, 0.0f}, {0.0f, 156.0f}, {560.0f, 92.0f}), stop_banner);
+    ui_text(engine, back.object(), "Title", "STOP HERE", at({0.5f, 0.0f}, {0.0f, 6.0f}, {540.0f, 46.0f}), 40.0f, palette::text,
+            TextAlign::center, true);
+    ui_text(engine, back.object(), "Hint", "Drive into the blue gate to pick up the injured",
+            at({0.5f, 1.0f}, {0.0f, -8.0f}, {540.0f, 32.0f}), 24.0f, palette::text, TextAlign::center);
+    back.object().set_active(false);
+    banner = &back.object();
+  }
+  StopCue& cue = lv.root->add<StopCue>();
+  cue.spot = lv.start;
+  cue.player = refs.player;
+  cue.cue = banner;
 }
 
 // ---- the levels ----
@@ -509,7 +532,10 @@ void build_mission_objectives(Engine& engine, GameManager& gm, const MissionScen
     const int number = static_cast<int>(i + 1);
     const LevelParts lv = parts_of(gm, number);
     switch (levels[i].kind) {
-      case MissionKind::pickup_scene: add_countdown(engine, gm, *lv.root, ambulance_timer); break;
+      case MissionKind::pickup_scene:
+        add_countdown(engine, gm, *lv.root, ambulance_timer);
+        add_stop_cue(engine, gm, refs, lv);
+        break;
       case MissionKind::bus_stop: bus_stop(engine, gm, refs, lv); break;
       case MissionKind::race: race(engine, gm, lv); break;
       case MissionKind::gate: gate(engine, gm, refs, lv); break;

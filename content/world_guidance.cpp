@@ -13,6 +13,7 @@
 #include "game/world/MiniMap.hpp"
 #include "game/world/My_camera.hpp"
 #include "game/world/ObjectiveBeacon.hpp"
+#include "game/world/RoutePointer.hpp"
 #include "game/world/my_displaydistance.hpp"
 #include "packages/navhud/navigation_hud.hpp"
 
@@ -35,17 +36,27 @@ GameObject& beacon(Engine& engine) {
   return b;
 }
 
-void guidance_arrow(Engine& engine, GameObject& player) {
+void guidance_arrow(Engine& engine, GameObject& player, GameObject& goal, GameObject* view) {
   GameObject& arrow = engine.create("GuidanceArrow", &player);
-  arrow.local_position = {0.0f, 2.1f, 0.0f};
+  arrow.local_position = {0.0f, 2.2f, 0.0f};
   arrow.add<ArrowDirection>();
-  // The model lies flat pointing along z; its tip tilted up a little, so the chase camera sees its
-  // face and not its edge.
+  // A thick flat arrow that points along the road route and rolls about its length to face the
+  // chase camera, so its outline reads whether the goal lies ahead or off to a side. Lit as well
+  // as glowing, so its shading shows the solid; a darker, larger copy behind it outlines it
+  // against a bright sky.
   GameObject& model = engine.create("Model", &arrow);
-  model.set_local_euler({-20.0f, 0.0f, 0.0f});
-  auto& r = model.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.2f, 0.25f, 1.8f}},
-                                    Material{.color = {1.0f, 0.78f, 0.12f, 1.0f}, .emission = 0.6f});
-  r.cast_shadows = false;
+  RoutePointer& route = model.add<RoutePointer>();
+  route.goal = &goal;
+  route.vehicle = &player;
+  route.view = view;
+  model.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.3f, 0.32f, 2.0f}},
+                          Material{.color = {1.0f, 0.76f, 0.10f, 1.0f}, .emission = 0.45f})
+      .cast_shadows = false;
+  GameObject& rim = engine.create("Outline", &model);
+  rim.local_position = {0.0f, -0.12f, -0.02f};
+  rim.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.62f, 0.2f, 2.4f}},
+                        Material{.color = {0.42f, 0.20f, 0.02f, 1.0f}, .emission = 0.2f})
+      .cast_shadows = false;
 }
 
 My_camera& minimap_camera(Engine& engine, GameObject& player) {
@@ -88,9 +99,9 @@ void minimap_panel(Engine& engine, GameObject& hud, My_camera& zoom, HoldButton&
 }  // namespace
 
 void build_world_guidance(Engine& engine, const WorldRefs& refs) {
-  beacon(engine);
+  GameObject& goal = beacon(engine);
   if (!refs.player) return;
-  guidance_arrow(engine, *refs.player);
+  guidance_arrow(engine, *refs.player, goal, refs.player_cam);
   // Made before the zoom, so a press reaches it in the same frame.
   HoldButton& relay = engine.create("ZoomRelay").add<HoldButton>();
   My_camera& zoom = minimap_camera(engine, *refs.player);

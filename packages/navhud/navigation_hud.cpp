@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
 #include "engine/ui.hpp"
+#include "packages/navhud/indicator_layout.hpp"
 
 namespace rc {
 
@@ -123,7 +124,40 @@ void NavigationHud::place_indicator(Element& e, const glm::vec3& world, GameObje
   const float scale = std::max(std::abs(d.x) / half.x, std::abs(d.y) / half.y);
   if (scale > 1.0f) pos = c + d / scale;
   const bool on_screen = !behind && scale <= 1.0f;
-  img.layout = RectLayout{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, pos, on_screen ? glm::vec2(28.0f) : glm::vec2(40.0f)};
+  const glm::vec2 size = on_screen ? glm::vec2(28.0f) : glm::vec2(40.0f);
+  const std::vector<Rect> in_the_way = widgets_in_the_way(w);
+  if (on_screen) {
+    ind.set_active(!overlaps_any(pos, size, in_the_way));
+  } else {
+    const Rect border{c - half, c + half};
+    const std::optional<glm::vec2> spot = clear_border_spot(pos, border, size, in_the_way);
+    ind.set_active(spot.has_value());
+    if (spot) pos = *spot;
+  }
+  img.layout = RectLayout{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, pos, size};
+}
+
+std::vector<Rect> NavigationHud::widgets_in_the_way(float canvas_width) const {
+  std::vector<Rect> rects;
+  const float screen_area = canvas_width * canvas_height;
+  for (Widget* widget : engine().components<Widget>()) {
+    if (!widget->visible()) continue;
+    const GameObject& o = widget->object();
+    if (o.name == "NavIndicator") continue;
+    // Only what shows: a clear image is a layout group, an empty label draws nothing.
+    if (const auto* img = dynamic_cast<const Image*>(widget);
+        img && img->color.a < 0.02f && img->sprite.empty() && img->texture.empty())
+      continue;
+    if (const auto* text = dynamic_cast<const Text*>(widget); text && text->text.empty()) continue;
+    Rect r = widget->rect(canvas_width);
+    const glm::vec2 d = r.size();
+    // Full-screen layers (fades, modal backdrops) are not in the way of anything.
+    if (d.x * d.y > 0.25f * screen_area || d.x <= 0.0f || d.y <= 0.0f) continue;
+    r.min -= glm::vec2(clearance);
+    r.max += glm::vec2(clearance);
+    rects.push_back(r);
+  }
+  return rects;
 }
 
 }  // namespace rc

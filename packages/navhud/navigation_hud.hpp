@@ -11,6 +11,7 @@
 #include "engine/component.hpp"
 #include "engine/object.hpp"
 #include "engine/render.hpp"
+#include "engine/ui.hpp"
 
 namespace rc {
 
@@ -38,6 +39,9 @@ class NavigationHud : public Script<NavigationHud> {
   Ref<GameObject> indicator_parent;  // a canvas object to put indicators under; unset: none
   int marker_layer = 8;    // layer of the minimap markers
   float edge_margin = 48.0f;  // canvas units from the screen edge
+  // Off screen, the indicator slides along the edge until it is this far clear of every widget
+  // drawn over the view; on screen, over one, it hides (the widget covers its target anyway).
+  float clearance = 6.0f;
 
   // Targets processed in the last update, in hierarchy order.
   int processed = 0;
@@ -68,6 +72,7 @@ class NavigationHud : public Script<NavigationHud> {
   };
   Element& element_for(NavTarget& t);
   void place_indicator(Element& e, const glm::vec3& world, GameObject& player_obj);
+  std::vector<Rect> widgets_in_the_way(float canvas_width) const;
   std::vector<Element> elements_;
 };
 

@@ -1,0 +1,106 @@
+#include "game/world/RoutePointer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/engine.hpp"
+#include "packages/roads/road_map.hpp"
+
+namespace rc {
+
+TypeInfo RoutePointer::reflect() {
+  return TypeBuilder<RoutePointer>("RoutePointer")
+      .field("goal", &RoutePointer::goal)
+      .field("vehicle", &RoutePointer::vehicle)
+      .field("view", &RoutePointer::view)
+      .field("lead", &RoutePointer::lead)
+      .field("straight_within", &RoutePointer::straight_within)
+      .field("replan_seconds", &RoutePointer::replan_seconds)
+      .field("tilt", &RoutePointer::tilt)
+      .field("routed", &RoutePointer::routed)
+      .field("aim", &RoutePointer::aim);
+}
+
+glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead) {
+  if (path.empty()) return at;
+  if (path.size() == 1) return path.front();
+  auto flat = [](glm::vec3 v) { return glm::vec3(v.x, 0.0f, v.z); };
+  std::size_t best = 0;
+  float best_t = 0.0f, best_d = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const glm::vec3 a = flat(path[i]), ab = flat(path[i + 1]) - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(flat(at) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const float d = glm::length(flat(at) - (a + ab * t));
+    if (d < best_d) {
+      best_d = d;
+      best = i;
+      best_t = t;
+    }
+  }
+  glm::vec3 from = path[best] + (path[best + 1] - path[best]) * best_t;
+  float left = lead;
+  for (std::size_t i = best + 1; i < path.size(); ++i) {
+    const float seg = glm::length(flat(path[i]) - flat(from));
+    if (seg >= left) return from + (path[i] - from) * (left / seg);
+    left -= seg;
+    from = path[i];
+  }
+  return path.back();
+}
+
+void RoutePointer::replan(const GameObject& car, const GameObject& target) {
+  path_.clear();
+  since_plan_ = 0.0f;
+  const std::vector<RoadMap*> maps = engine().components<RoadMap>();
+  if (maps.empty() || !maps.front()->network) return;
+  const std::optional<Route> route = maps.front()->network->route(car.position(), target.position(), car.forward());
+  if (route) path_ = route->points;
+}
+
+void RoutePointer::late_update() {
+  GameObject* car = vehicle.get_if();
+  GameObject* target = goal.get_if();
+  GameObject& me = object();
+  routed = false;
+  glm::vec3 heading = me.parent() ? me.parent()->forward() : me.forward();
+  if (car && target) {
+    since_plan_ += engine().time().delta();
+    // A goal that moved on (the next objective) needs a new plan at once.
+    if (since_plan_ >= replan_seconds || glm::length(target->position() - goal_at_) > 1.0f) {
+      replan(*car, *target);
+      goal_at_ = target->position();
+    }
+    const glm::vec3 to_goal = target->position() - car->position();
+    if (!path_.empty() && std::hypot(to_goal.x, to_goal.z) > straight_within) {
+      aim = ahead_on(path_, car->position(), lead);
+      const glm::vec3 d = aim - me.position();
+      if (std::hypot(d.x, d.z) > 0.5f) {
+        routed = true;
+        heading = d;
+      }
+    }
+  }
+  heading.y = 0.0f;
+  if (glm::length(heading) < 1e-4f) return;
+  heading = glm::normalize(heading);
+  const glm::vec3 up{0.0f, 1.0f, 0.0f};
+  const float t = glm::radians(tilt);
+  const glm::vec3 along = heading * std::cos(t) + up * std::sin(t);
+  // The face's normal: toward the camera as far as it can be while square to the arrow's length.
+  glm::vec3 face = up - along * glm::dot(up, along);
+  if (const GameObject* cam = view.get_if()) {
+    const glm::vec3 to_cam = cam->position() - me.position();
+    const glm::vec3 side = to_cam - along * glm::dot(to_cam, along);
+    if (glm::length(side) > 1e-3f) face = side;
+  }
+  face = glm::normalize(face);
+  const glm::vec3 right = glm::cross(face, along);
+  me.set_rotation(glm::quat_cast(glm::mat3(right, face, along)));
+}
+
+}  // namespace rc

@@ -1,0 +1,50 @@
+#pragma once
+// Turns the guidance arrow's model along the way to drive rather than the straight line: it
+// points at a spot `lead` metres ahead on the road route to `goal`, so before a junction it shows
+// the turn to take. Near the goal, or with no road map or no route, it points where its parent
+// (the arrow that looks straight at the goal) does. Its tip is raised by `tilt`, and it rolls
+// about its own length so its flat face turns to `view`: a flat arrow then never shows its edge,
+// whichever way it points.
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/component.hpp"
+#include "engine/object.hpp"
+
+namespace rc {
+
+class RoutePointer : public Script<RoutePointer> {
+ public:
+  Ref<GameObject> goal;
+  Ref<GameObject> vehicle;
+  Ref<GameObject> view;  // the camera it shows its face to
+  float lead = 22.0f;
+  float straight_within = 28.0f;  // ground distance to the goal where the route gives way
+  float replan_seconds = 0.25f;
+  float tilt = 20.0f;
+
+  // Read-outs: whether the last frame followed a route, and the spot it pointed at.
+  bool routed = false;
+  glm::vec3 aim{0.0f};
+
+  static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override {
+    goal.remap(map);
+    vehicle.remap(map);
+    view.remap(map);
+  }
+  void late_update() override;
+
+  // The point `lead` metres on along `path` from where `at` lies nearest to it; the path's end
+  // when less is left.
+  static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead);
+
+ private:
+  void replan(const GameObject& car, const GameObject& target);
+  std::vector<glm::vec3> path_;
+  glm::vec3 goal_at_{0.0f};
+  float since_plan_ = 1e9f;
+};
+
+}  // namespace rc
