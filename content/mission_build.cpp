@@ -106,7 +106,7 @@ GoalSpan span_at(const CityPlace& place) {
   return {.width = road.width + 1.0f, .centre_x = -road.lane_offset};
 }
 
-constexpr float goal_length = 8.0f;  // along the road
+constexpr float goal_length = 7.0f;  // along the road; the race start lies just ahead of its car
 
 // A goal: a glowing frame on the road and a gate standing over it, both as wide as the trigger
 // the car drives into, an arrow turning above and a column of light seen over the roofs.
@@ -131,7 +131,7 @@ GameObject& goal(Engine& engine, GameObject& root, const std::string& name, cons
         ->cast_shadows = false;
   }
   // A hoop centred on the road: its lower half lies under the ground, so an arch stands over it.
-  prop(engine, g, "Gate", {span.centre_x, 0.0f, 0.0f}, MeshDesc{MeshKind::ring, {span.width, 11.0f, 0.5f}}, mat)
+  prop(engine, g, "Arch", {span.centre_x, 0.0f, 0.0f}, MeshDesc{MeshKind::ring, {span.width, 11.0f, 0.5f}}, mat)
       .get<MeshRenderer>()
       ->cast_shadows = false;
   GameObject& arrow = prop(engine, g, "Arrow", {span.centre_x, 4.2f, 0.0f}, MeshDesc{MeshKind::arrow, {1.4f, 1.6f, 0.5f}}, mat,

@@ -89,6 +89,28 @@ struct Pickup : ::testing::Test {
   Rigidbody& body() { return f.player().need<Rigidbody>(); }
 };
 
+TEST(PickupSpot, ACarInEitherLaneFromEitherWayStopsAtTheCrashSite) {
+  struct Case {
+    const char* what;
+    float aside;  // metres to the right of the crash site's lane centre
+    bool reversed;
+  };
+  const Case cases[] = {{"own lane", 0.0f, false}, {"other lane", -5.0f, false}, {"other lane, coming the other way", -5.0f, true},
+                        {"by the far kerb", -7.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MissionFixture f;
+    f.drive(1);
+    f.seconds(1.5);
+    GameObject& start = f.level_object(1, "StartPoint");
+    const glm::vec3 right = start.right();
+    const glm::quat facing = c.reversed ? start.rotation() * glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) : start.rotation();
+    f.player().need<Rigidbody>().teleport(start.position() + right * c.aside + glm::vec3(0.0f, 0.6f, 0.0f), facing);
+    f.frames(3);
+    EXPECT_TRUE(f.level_object(1, "CrashSite/Cutscene").active_self());
+  }
+}
+
 TEST_F(Pickup, TheCutsceneHoldsTheCarForItsClipAndTheLevelMovesOnAfterIt) {
   EXPECT_TRUE(cutscene().active_self());
   EXPECT_TRUE(body().is_kinematic());

@@ -8,6 +8,7 @@
 #include "engine/ui.hpp"
 #include "game/world/My_camera.hpp"
 #include "game/world/ObjectiveBeacon.hpp"
+#include "game/world/RoutePointer.hpp"
 #include "game/world/TrafficAI.hpp"
 #include "game/world/Tyre_Rotate.hpp"
 #include "game/world/destroyman.hpp"
@@ -236,6 +237,28 @@ TEST(WorldCity, ArrowMapAndLabelLeadToTheBeaconOnTheCurrentObjective) {
   f.level_object(1, "EndPoint").set_active(true);
   f.frames(2);
   EXPECT_NEAR(glm::length(beacon.position() - f.level_object(1, "EndPoint").position()), 0.0f, 1e-3f);
+}
+
+TEST(WorldCity, TheArrowShowsTheWayAlongTheStreetsAndTheStopBannerComesUpAtTheCrashSite) {
+  CityFixture f;
+  GameObject& model = *f.player().child("GuidanceArrow/Model");
+  const RoutePointer& pointer = model.need<RoutePointer>();
+  auto flat = [](glm::vec3 v) { return glm::normalize(glm::vec3(v.x, 0.0f, v.z)); };
+  // The crash site lies ahead and well to the left, round a corner: the arrow points up the
+  // street to that corner, not across the block.
+  ASSERT_TRUE(pointer.routed);
+  const glm::vec3 straight = flat(f.object("ObjectiveBeacon").position() - model.position());
+  EXPECT_LT(glm::dot(straight, flat(f.player().forward())), 0.7f);
+  EXPECT_GT(glm::dot(flat(model.forward()), flat(f.player().forward())), 0.97f);
+
+  GameObject& banner = f.object("hud_Canvas/StopHere");
+  EXPECT_FALSE(banner.active_self());
+  GameObject& start = f.level_object(1, "StartPoint");
+  f.put_player(start.position() - start.forward() * 20.0f + glm::vec3(0.0f, 0.6f, 0.0f), start.forward());
+  f.frames(2);
+  EXPECT_TRUE(banner.active_self());
+  // Close by, the arrow turns to the goal itself.
+  EXPECT_FALSE(pointer.routed);
 }
 
 TEST(WorldCity, TheLabelShowsTheStoredDistanceInWholeMetres) {

@@ -13,6 +13,8 @@
 #include "game/world/ArrowDirection.hpp"
 #include "game/world/MiniMap.hpp"
 #include "game/world/My_camera.hpp"
+#include "game/world/RoutePointer.hpp"
+#include "game/world/StopCue.hpp"
 #include "game/world/StartPOsition.hpp"
 #include "game/world/my_displaydistance.hpp"
 #include "game/world/trgr.hpp"
@@ -146,6 +148,77 @@ TEST(WorldGuidance, TheDistanceLabelShowsWholeMetresTruncated) {
     f.frames(1);
     EXPECT_EQ(label.get<Text>()->text, c.shown);
   }
+}
+
+TEST(WorldGuidance, ARoutePointerAimsTheLeadDistanceOnAlongThePath) {
+  const std::vector<glm::vec3> path = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+  struct Case {
+    glm::vec3 at;
+    float lead;
+    glm::vec3 aim;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 4, {0, 0, 4}},        // along the first leg
+      {{1, 0, 6}, 6, {2, 0, 10}},       // beside the path: from the nearest point, round the corner
+      {{3, 5, 11}, 100, {10, 0, 10}},   // past the end: the end (and height is ignored)
+      {{-4, 0, -4}, 1, {0, 0, 1}},      // before the start
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lead);
+    const glm::vec3 aim = RoutePointer::ahead_on(path, c.at, c.lead);
+    EXPECT_NEAR(glm::distance(aim, c.aim), 0.0f, 1e-3f);
+  }
+  EXPECT_EQ(RoutePointer::ahead_on({}, {1, 2, 3}, 5), glm::vec3(1, 2, 3));
+}
+
+TEST(WorldGuidance, WithoutARouteTheModelPointsWithItsArrowAndShowsItsFaceToTheCamera) {
+  GuidanceFixture f;
+  GameObject& arrow = f.engine.create("Arrow");
+  arrow.look_at({10, 0, 0});  // the goal straight off to the right
+  GameObject& model = f.engine.create("Model", &arrow);
+  RoutePointer& pointer = model.add<RoutePointer>();
+  GameObject& cam = f.engine.create("Camera");
+  cam.local_position = {0, 1, -7};  // behind, looking the way the car faces (+z)
+  pointer.view = cam;
+  f.frames(1);
+  EXPECT_FALSE(pointer.routed);
+  const glm::vec3 tip = model.forward();
+  EXPECT_NEAR(glm::degrees(std::atan2(tip.x, tip.z)), 90.0f, 0.1f);
+  EXPECT_NEAR(glm::degrees(std::asin(tip.y)), pointer.tilt, 0.1f);
+  // The flat face turns to the camera behind: a goal to the side shows the arrow's outline,
+  // not its edge.
+  const glm::vec3 to_cam = glm::normalize(cam.position() - model.position());
+  EXPECT_GT(glm::dot(model.up(), to_cam), 0.9f);
+}
+
+TEST(WorldGuidance, TheStopCueShowsOnlyNearALiveSpot) {
+  GuidanceFixture f;
+  GameObject& spot = f.engine.create("Spot");
+  GameObject& car = f.engine.create("Car");
+  GameObject& banner = f.engine.create("Banner");
+  banner.set_active(false);
+  GameObject& level = f.engine.create("Level");
+  StopCue& cue = level.add<StopCue>();
+  cue.spot = spot;
+  cue.player = car;
+  cue.cue = banner;
+  cue.radius = 40.0f;
+  struct Step {
+    glm::vec3 car_at;
+    bool spot_live;
+    bool shown;
+  };
+  const Step steps[] = {{{0, 0, 60}, true, false}, {{0, 30, 39}, true, true},  // height does not count
+                        {{30, 0, 26}, true, true},   {{0, 0, 10}, false, false}, {{0, 0, 10}, true, true}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.car_at.z);
+    car.local_position = s.car_at;
+    spot.set_active(s.spot_live);
+    f.frames(1);
+    EXPECT_EQ(banner.active_self(), s.shown);
+  }
+  level.set_active(false);  // the level ends with the banner up
+  EXPECT_FALSE(banner.active_self());
 }
 
 }  // namespace

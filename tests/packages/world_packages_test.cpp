@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui.hpp"
+#include "packages/navhud/indicator_layout.hpp"
 #include "packages/navhud/navigation_hud.hpp"
 #include "packages/orbit/orbit_camera.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
@@ -150,6 +151,76 @@ TEST(NavigationHud, IndicatorSitsOverAVisibleTargetAndAtTheEdgeForOneBehind) {
   EXPECT_NEAR(r0.center().y, canvas_height * 0.5f, 1.0f);
   EXPECT_GT(r1.center().x, f.engine.canvas_width * 0.5f);  // behind and to the right: bottom right
   EXPECT_NEAR(r1.center().y, canvas_height - hud.edge_margin, 1.0f);
+}
+
+TEST(NavigationHud, AnIndicatorNeverLiesOverAControl) {
+  PhysicsFixture f;
+  GameObject& player = f.engine.create("Car");
+  player.tag = "Player";
+  GameObject& cam = f.engine.create("Cam");
+  Camera& camera = cam.add<Camera>();
+  GameObject& target = f.engine.create("Behind");
+  target.local_position = {5.0f, 0.0f, -20.0f};  // behind and to the right: the bottom right corner
+  target.add<NavTarget>();
+  GameObject& canvas = f.engine.create("Canvas");
+  canvas.add<Canvas>();
+  // Pedals in the corner the indicator would take, and a fade over everything that is in no one's way.
+  GameObject& pedals = f.engine.create("Pedals", &canvas);
+  Button& pedal = pedals.add<Button>();
+  pedal.layout = RectLayout::anchored({1.0f, 1.0f}, {0.0f, 0.0f}, {320.0f, 260.0f});
+  GameObject& fade = f.engine.create("Fade", &canvas);
+  fade.add<Image>().layout = RectLayout::fill();
+  NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
+  hud.view = Ref<Camera>(&camera);
+  hud.indicator_parent = Ref<GameObject>(&canvas);
+  f.frames(1);
+  GameObject* ind = canvas.child("NavIndicator");
+  ASSERT_NE(ind, nullptr);
+  const float w = f.engine.canvas_width;
+  const Rect dot = ind->get<Image>()->rect(w);
+  const Rect button = pedal.rect(w);
+  EXPECT_TRUE(ind->active_self());
+  EXPECT_FALSE(dot.max.x > button.min.x && dot.max.y > button.min.y) << "over the pedals";
+  // Still on the edge, on one of the two sides that meet at that corner.
+  const glm::vec2 c = dot.center();
+  EXPECT_TRUE(std::abs(c.y - (canvas_height - hud.edge_margin)) < 1.0f || std::abs(c.x - (w - hud.edge_margin)) < 1.0f)
+      << c.x << "," << c.y;
+
+  // On screen under a button: the button hides its target anyway, so the dot goes.
+  target.local_position = {0.0f, 0.0f, 20.0f};
+  pedal.layout = RectLayout::centered({0.0f, 0.0f}, {200.0f, 200.0f});
+  f.frames(1);
+  EXPECT_FALSE(ind->active_self());
+  pedals.set_active(false);
+  f.frames(1);
+  EXPECT_TRUE(ind->active_self());
+}
+
+TEST(IndicatorLayout, TheNearestClearSpotAlongTheBorder) {
+  const Rect border{{0.0f, 0.0f}, {200.0f, 100.0f}};
+  const glm::vec2 dot{20.0f, 20.0f};
+  struct Case {
+    const char* what;
+    glm::vec2 pos;
+    std::vector<Rect> obstacles;
+    std::optional<glm::vec2> expected;
+  };
+  const Case cases[] = {
+      {"clear stays", {100.0f, 100.0f}, {{{0.0f, 0.0f}, {30.0f, 30.0f}}}, glm::vec2(100.0f, 100.0f)},
+      // A box over the bottom right: along the bottom to its left is nearer than up the side.
+      {"slides along the bottom", {190.0f, 100.0f}, {{{150.0f, 60.0f}, {220.0f, 120.0f}}}, glm::vec2(136.0f, 100.0f)},
+      {"round the corner", {200.0f, 90.0f}, {{{-10.0f, 70.0f}, {220.0f, 120.0f}}}, glm::vec2(200.0f, 60.0f)},
+      {"all covered", {50.0f, 0.0f}, {{{-50.0f, -50.0f}, {250.0f, 150.0f}}}, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::optional<glm::vec2> got = clear_border_spot(k.pos, border, dot, k.obstacles);
+    ASSERT_EQ(got.has_value(), k.expected.has_value());
+    if (!got) continue;
+    EXPECT_NEAR(got->x, k.expected->x, 0.01f);
+    EXPECT_NEAR(got->y, k.expected->y, 0.01f);
+    EXPECT_FALSE(overlaps_any(*got, dot, k.obstacles));
+  }
 }
 
 TEST(OrbitCamera, DragOrbitsScrollZoomsWithinLimitsAndStartsWhereTheCameraIs) {
