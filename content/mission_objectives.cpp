@@ -34,6 +34,7 @@
 #include "game/missions/endpointLevel13.hpp"
 #include "game/missions/gasfill.hpp"
 #include "game/missions/level04.hpp"
+#include "game/missions/level12.hpp"
 #include "game/missions/level8script.hpp"
 #include "game/missions/prisonerend.hpp"
 #include "game/world/StopCue.hpp"
@@ -445,16 +446,26 @@ void rally(Engine& engine, GameManager& gm, const LevelParts& lv) {
 
 void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
   const CityPlace site = city_place("fire_site");
-  // The fire in the building on the right of the stop: three flames in one volume, and an ember
-  // body inside it, so the volume always holds a collider once the flames are out.
+  // A car has crashed into a shopfront on the right of the stop and both burn. It is one fire:
+  // its volume holds the shop and the wreck, its three flames burn in both, and water on either
+  // shrinks them all. The wreck's own volume (the second target) lies inside it, so water that
+  // reaches the wreck has reached the fire too: the level never ends while a flame still burns.
   GameObject& fire = engine.create("Fire", lv.root);
   fire.tag = "Fire";
-  fire.set_position(beside(site, 0.0f, 8.0f) + glm::vec3(0.0f, 2.5f, 0.0f));
-  fire.add<BoxCollider>(glm::vec3(8.0f, 6.0f, 8.0f)).is_trigger = true;
+  fire.set_position(beside(site, 3.5f, 7.25f) + glm::vec3(0.0f, 2.5f, 0.0f));
+  fire.set_euler({0.0f, site.yaw_degrees, 0.0f});
+  // From well behind the stop, so the hose's first aim (to the right) meets it wherever in the
+  // stop's volume the car came to rest.
+  fire.add<BoxCollider>(glm::vec3(9.5f, 6.0f, 21.0f)).is_trigger = true;
+  // In the fire's frame: x to the right of the stop, z ahead of it.
+  const glm::vec3 shop{1.0f, -2.5f, -1.5f};
+  const glm::vec3 wreck_at{-2.75f, -2.5f, 7.5f};
+  const glm::vec3 flame_at[3] = {shop + glm::vec3(-0.25f, 1.0f, -2.0f), shop + glm::vec3(0.25f, 0.0f, 2.0f),
+                                 wreck_at + glm::vec3(0.0f, 1.2f, 0.0f)};
   ParticleSystem* flames[3] = {};
   for (int i = 0; i < 3; ++i) {
     GameObject& f = engine.create("Flames " + std::to_string(i + 1), &fire);
-    f.local_position = {-2.0f + 2.0f * static_cast<float>(i), -2.0f + (i == 1 ? 1.0f : 0.0f), 0.0f};
+    f.local_position = flame_at[i];
     ParticleSystem& p = f.add<ParticleSystem>();
     p.effect = ParticleKind::fire;
     p.max_particles = 300;  // one fewer for each step of water: it lasts past the 5 s it takes
@@ -465,10 +476,19 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
     flames[i] = &p;
   }
   GameObject& embers = engine.create("Embers", &fire);
-  embers.local_position = {0.0f, -2.5f, 0.0f};
+  embers.local_position = shop;
   embers.add<Rigidbody>(RigidbodyDef{.kinematic = true});
   embers.add<BoxCollider>(glm::vec3(1.0f));
   embers.add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, 0.5f, 1.0f}}, Material{.color = {0.3f, 0.1f, 0.05f, 1.0f}, .emission = 0.5f});
+
+  GameObject& wreck = engine.create("BurningCar", &fire);
+  wreck.local_position = wreck_at + glm::vec3(0.0f, 2.5f, 0.0f);
+  wreck.add<BoxCollider>(glm::vec3(3.5f, 5.0f, 6.0f)).is_trigger = true;
+  GameObject& shell = engine.create("Shell", &wreck);
+  shell.local_position = {0.0f, -1.9f, 0.0f};
+  shell.set_local_euler({0.0f, 25.0f, 0.0f});  // nose into the shopfront
+  shell.add<MeshRenderer>(MeshDesc{MeshKind::car_body, {1.9f, 1.2f, 4.4f}}, Material{.color = {0.16f, 0.13f, 0.12f, 1.0f}});
+  shell.add<BoxCollider>(glm::vec3(1.9f, 1.2f, 4.4f));
 
   // The water: a jet collider that the hose in use carries along its nozzle.
   GameObject& jet = engine.create("WaterJet", lv.root);
@@ -522,6 +542,11 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
   ff.gm = &gm;
   ff.pipe = &jet;
   ff.lv = &stop;
+  level12& second = wreck.add<level12>();
+  second.water = &water;
+  second.gm = &gm;
+  second.pipe = &jet;
+  second.lv = &stop;
 }
 
 }  // namespace

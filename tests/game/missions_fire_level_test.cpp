@@ -1,0 +1,49 @@
+// Level 3's fire as the player meets it: a shopfront and the car crashed into it burn as one
+// fire. Wherever the hose points, the level never ends while a flame still burns.
+#include "engine/particles.hpp"
+#include "game/missions/FireFighter.hpp"
+#include "game/missions/HoseControls.hpp"
+#include "tests/game/mission_fixture.hpp"
+
+namespace rc::testing {
+namespace {
+
+TEST(FireLevel, EndsOnlyOnceEveryFlameIsOut) {
+  struct Case {
+    const char* aim;
+    float yaw;        // degrees right of the car's forward
+    double ends_at;   // seconds after the water is turned on; 0: never
+  };
+  for (const Case c : {Case{"the wreck ahead", 20.0f, 5.0}, Case{"the shopfront", 90.0f, 7.0},
+                       Case{"across the street", -90.0f, 0.0}}) {
+    SCOPED_TRACE(c.aim);
+    MissionFixture f;
+    f.prefs.set_int(key::LevelCompleted, 3);
+    f.drive(3);
+    f.warp_to(f.level_object(3, "StartPoint"));
+    f.frames(3);
+    f.warp_to(f.level_object(3, "EndPoint"));
+    f.frames(3);
+    GameManager& gm = f.gm();
+    HoseControls& hose = gm.hud_Canvas->child("HoseControls 3")->need<HoseControls>();
+    ASSERT_TRUE(hose.object().active_self());
+    FireFighter& fire = f.level_object(3, "Fire").need<FireFighter>();
+    hose.yaw = c.yaw;
+    f.call(hose, "spray");
+    double ended = 0.0;
+    for (int frame = 1; frame <= 60 * 9 && ended == 0.0; ++frame) {
+      f.frames(1);
+      if (!gm.CompletePanel->active_self()) continue;
+      ended = frame / 60.0;
+      EXPECT_FALSE(fire.p->emitting || fire.p1->emitting || fire.p2->emitting) << "a flame burns at the end";
+    }
+    EXPECT_NEAR(ended, c.ends_at, 0.1);
+    EXPECT_EQ(f.prefs.get_int(key::Cash), c.ends_at > 0.0 ? 200 : 0);
+    if (c.ends_at == 0.0) {
+      EXPECT_TRUE(fire.p->emitting && fire.p2->emitting);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rc::testing
