@@ -24,8 +24,9 @@ const std::vector<MissionPlay>& mission_plays() {
        .win = "the passengers board, then the terminal",
        .win_steps = "drive-to \"Levels/Level 2/StartPoint\" within 120\nwait-until level8script.EndPoint active within 30\n"
                     "drive-to \"Levels/Level 2/EndPoint\" within 150\n",
-       .lose = "the harbour's water",
-       .lose_steps = "warp-player \"Levels/Level 2/Water\"\nframes 5\n"},
+       .lose = "the passengers board, then off the quay into the harbour",
+       .lose_steps = "drive-to \"Levels/Level 2/StartPoint\" within 120\nwait-until level8script.EndPoint active within 30\n"
+                     "drive-to \"Levels/Level 2/Water\" within 150\n"},
       {.level = 3,
        .win = "the hose on the fire until it is out",
        .win_steps = "drive-to \"Levels/Level 3/StartPoint\" within 120\nwait 3\ndrive-to \"Levels/Level 3/EndPoint\" within 150\n"
@@ -35,13 +36,14 @@ const std::vector<MissionPlay>& mission_plays() {
       {.level = 4,
        .win = "the autopilot first to the finish",
        .win_steps = "drive-to \"Levels/Level 4/StartPoint\" within 120\ndrive-to \"Levels/Level 4/EndPoint\" within 150\n",
-       .lose = "the opponent first",
-       .lose_steps = "warp-player \"Levels/Level 4/StartPoint\"\nframes 3\nwait-until GameManager.FailPanel active within 150\n"},
+       .lose = "away from the line the wrong way round the block, the opponent first",
+       .lose_steps = "drive-to \"Levels/Level 4/StartPoint\" within 120\ndrive-to GameManager.positions[7] within 120\n"
+                     "wait-until GameManager.FailPanel active within 150\n"},
       {.level = 5,
        .win = "the gate opens, then the yard",
        .win_steps = "drive-to \"Levels/Level 5/StartPoint\" within 120\nhold accelerate 0.6\nwait 4.3\ndrive-to \"Levels/Level 5/EndPoint\" within 150\n",
-       .lose = "the water on the way",
-       .lose_steps = "warp-player \"Levels/Level 5/Water\"\nframes 5\n"},
+       .lose = "the roads down to the harbour and into the water",
+       .lose_steps = "drive-to \"Levels/Level 5/Water\" within 150\n"},
       {.level = 6,
        .win = "the court before the accomplice, then the prison",
        .win_steps = "drive-to \"Levels/Level 6/StartPoint\" within 120\nwait 3\ndrive-to \"Levels/Level 6/EndPoint\" within 150\n",
@@ -55,14 +57,16 @@ const std::vector<MissionPlay>& mission_plays() {
       {.level = 8,
        .win = "the start cutscene, then the autopilot first to the finish",
        .win_steps = "drive-to \"Levels/Level 8/StartPoint\" within 120\nwait 3.2\ndrive-to \"Levels/Level 8/EndPoint\" within 150\n",
-       .lose = "a rival first",
-       .lose_steps = "warp-player \"Levels/Level 8/StartPoint\"\nframes 3\nwait-until GameManager.FailPanel active within 150\n"},
+       .lose = "the start cutscene, then the wrong way round the block, a rival first",
+       .lose_steps = "drive-to \"Levels/Level 8/StartPoint\" within 120\nwait 3.2\ndrive-to GameManager.positions[7] within 120\n"
+                     "wait-until GameManager.FailPanel active within 150\n"},
       {.level = 9,
        .win = "close behind the suspects to their hideout",
        .win_steps = "drive-to \"Levels/Level 9/StartPoint\" within 120\n"
                     "pursue \"Levels/Level 9/Suspect 2\" behind 15 until GameManager.CompletePanel active within 200\n",
-       .lose = "left more than 50 units behind",
-       .lose_steps = "warp-player \"Levels/Level 9/StartPoint\"\nframes 3\nwait-until GameManager.FailPanel active within 60\n"},
+       .lose = "off the other way, more than 50 units from the suspects",
+       .lose_steps = "drive-to \"Levels/Level 9/StartPoint\" within 120\ndrive-to GameManager.positions[8] within 120\n"
+                     "wait-until GameManager.FailPanel active within 60\n"},
       {.level = 10,
        .win = "the seven gates, then a full tank",
        .win_steps = gates() + "wait 1\ndrive-to \"Levels/Level 10/EndPoint\" within 150\nwait 5\n",

@@ -1,7 +1,8 @@
 #pragma once
 // How each rescue mission is won and lost by play: one row per level, its ways written in the
 // scenario-script language (the autopilot over the roads, chasing and following cars, the hose
-// through its controls; a few ways to lose take a warp). The runner plays a row's script on the
+// through its controls; a lost level is lost by driving too: into the water, the wrong way, away
+// from the cars to follow, or too slowly for the clock). The runner plays a row's script on the
 // mission scene; `--autoplay` plays the wins through the menus, and the tests play both ways.
 #include <string>
 #include <vector>

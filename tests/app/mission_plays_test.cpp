@@ -60,6 +60,15 @@ TEST_P(MissionPlays, EndsTheLevelThatWay) {
             << " s of play in " << wall * 1000.0 << " ms, " << played / wall << "x real time\n";
 }
 
+// Play means the real car driven: no row moves it by hand or runs an operation no button shows.
+TEST(MissionPlaysTable, EveryWayIsPlayed) {
+  for (const MissionPlay& play : mission_plays())
+    for (const std::string* steps : {&play.win_steps, &play.lose_steps}) {
+      EXPECT_EQ(steps->find("warp-player"), std::string::npos) << "level " << play.level << ": " << *steps;
+      EXPECT_EQ(steps->find("call "), std::string::npos) << "level " << play.level << ": " << *steps;
+    }
+}
+
 std::vector<Way> every_way() {
   std::vector<Way> ways;
   for (int level = 1; level <= 10; ++level) {
