@@ -20,18 +20,26 @@ void configure(Autopilot& pilot) {
   pilot.passable_tags = {"Ground", "star", "lift"};
   pilot.gate_tags = {"midbreaker"};
   pilot.ride_tags = {"lift"};
+  pilot.stop_on_touch = true;
 }
 
 
-// `pursue PLACE [behind M] until PATH VALUE [within S]`: a car on the move, rammed again and
-// again at a getaway's speed (each bounce off it is a new hit), or with `behind` kept between M
-// and M + 10 metres back, braking when closer so it is never in the way.
-// Metres a second on a straight: a fleeing car is only caught by driving faster than it.
-constexpr float kRamRoadSpeed = 26.0f;
+// `pursue PLACE [behind M | at M/S] until PATH VALUE [within S]`: a car on the move, caught up
+// with on the roads, then rammed from behind a little faster than it goes; after each hit the
+// car rolls on without power until it has dropped back a few metres, and comes in again (each
+// bump is a new hit). With `behind` it is kept between M and M + 10 metres back, braking when
+// closer so it is never in the way; with `at` the catching up is done at that road speed.
+// Metres a second on a straight while catching up: faster than a getaway, slow enough that the
+// turns and the traffic ahead are met in time.
+constexpr float kRamRoadSpeed = 18.0f;
+// Centre to centre, metres: after a hit, the gap that a new run at it starts from.
+constexpr float kRamBackOff = 7.5f;
+constexpr double kRamBackOffLongest = 1.5;  // seconds
 
 struct Pursuit {
   std::string where;
   float behind = 0.0f;  // 0: ram
+  float ram_speed = 0.0f;  // m/s catching up when ramming; 0: the usual
   ValuePath until;
   std::string value;
   double within = 120.0;
@@ -48,9 +56,20 @@ std::optional<Pursuit> parse_pursuit(const Args& a, std::string& error) {
     }
     p.behind = static_cast<float>(number_arg(a[i + 1]));
     i += 2;
+  } else if (i + 1 < a.size() && a[i] == "at") {
+    if (auto bad = expect_number(a[i + 1], "metres a second")) {
+      error = *bad;
+      return std::nullopt;
+    }
+    p.ram_speed = static_cast<float>(number_arg(a[i + 1]));
+    if (p.ram_speed <= 0.0f) {
+      error = "expected a speed above 0 after at, got " + a[i + 1];
+      return std::nullopt;
+    }
+    i += 2;
   }
   if (i + 3 > a.size() || a[i] != "until") {
-    error = "expected pursue PLACE [behind M] until PATH VALUE [within S]";
+    error = "expected pursue PLACE [behind M | at M/S] until PATH VALUE [within S]";
     return std::nullopt;
   }
   auto path = parse_value_path(a[i + 1], error);
@@ -60,7 +79,7 @@ std::optional<Pursuit> parse_pursuit(const Args& a, std::string& error) {
   i += 3;
   if (i < a.size()) {
     if (a[i] != "within" || i + 2 != a.size()) {
-      error = "expected pursue PLACE [behind M] until PATH VALUE [within S]";
+      error = "expected pursue PLACE [behind M | at M/S] until PATH VALUE [within S]";
       return std::nullopt;
     }
     if (auto bad = expect_number(a[i + 1], numbers::seconds)) {
@@ -78,6 +97,8 @@ Step pursue_step(const Pursuit& p) {
   double deadline = 0.0;
   double ease_until = 0.0;
   double crawl_time = 0.0;
+  double back_off_until = 0.0;
+  const float ram_road_speed = p.ram_speed > 0.0f ? p.ram_speed : kRamRoadSpeed;
   return [=](RunContext& ctx) mutable -> StepResult {
     Engine& e = ctx.engine;
     const double now = e.time().unscaled_time();
@@ -110,7 +131,9 @@ Step pursue_step(const Pursuit& p) {
     const bool touched = pilot->status == Autopilot::Status::arrived;
     if (phase == Phase::driving && pilot->status == Autopilot::Status::failed) e.log().info("pursue: " + pilot->message);
     // Crawling after a car far ahead means the planner took over from the lanes: start afresh.
-    crawl_time = phase == Phase::driving && p.behind <= 0.0f && kmh < 15.0f && gap > 12.0f ? crawl_time + e.time().unscaled_delta() : 0.0;
+    // A car at a standstill is left to back out of wherever it is wedged on its own.
+    const bool crawling = kmh >= 2.0f && kmh < 15.0f;
+    crawl_time = phase == Phase::driving && p.behind <= 0.0f && crawling && gap > 12.0f ? crawl_time + e.time().unscaled_delta() : 0.0;
     if (crawl_time > 1.5) {
       crawl_time = 0.0;
       pilot->cancel();
@@ -121,17 +144,21 @@ Step pursue_step(const Pursuit& p) {
       pilot->cancel();
       phase = Phase::easing;
       ease_until = now + (p.behind > 0.0f ? 0.2 : 0.0);
+      back_off_until = touched && p.behind <= 0.0f ? now + kRamBackOffLongest : now;
     }
     if (phase == Phase::easing) {
       // Following: the brake while it rolls, never so long that it backs the car up.
       e.input().set(Action::brake, p.behind > 0.0f && kmh > 2.0f);
-      const bool far_enough = p.behind > 0.0f ? gap > p.behind + 10.0f : now >= ease_until;
+      const bool far_enough = p.behind > 0.0f ? gap > p.behind + 10.0f : now >= ease_until && (gap > kRamBackOff || now >= back_off_until);
       if (!far_enough || now < ease_until) return StepResult::wait();
       e.input().set(Action::brake, false);
     }
     if (phase != Phase::driving) {
       configure(*pilot);
-      if (p.behind <= 0.0f) pilot->road_speed = kRamRoadSpeed;
+      if (p.behind <= 0.0f) {
+        pilot->road_speed = ram_road_speed;
+        pilot->stop_on_touch = false;
+      }
       pilot->drive_to(*target);
       phase = Phase::driving;
       // No lane route to it this moment (the planner's walking pace would lose it): look again soon.
@@ -193,7 +220,7 @@ void register_autopilot_commands(CommandRegistry& registry) {
                                 return StepResult::wait();
                               };
                             }});
-  registry.add("pursue", {4, 8, "pursue PLACE [behind M] until PATH VALUE [within S]",
+  registry.add("pursue", {4, 8, "pursue PLACE [behind M | at M/S] until PATH VALUE [within S]",
                           [](const Args& a) -> std::optional<std::string> {
                             std::string error;
                             if (!parse_pursuit(a, error)) return error;

@@ -20,6 +20,7 @@
 #include "game/missions/Level9.hpp"
 #include "game/missions/EnemyCatch.hpp"
 #include "game/missions/GameManager.hpp"
+#include "game/missions/GetawayPace.hpp"
 #include "game/missions/KeepInView.hpp"
 #include "game/missions/Level13.hpp"
 #include "game/missions/Level3.hpp"
@@ -289,7 +290,7 @@ void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
   const CityPlace escape = city_place("chase_escape");
   const glm::vec3 lead = beside(from, 25.0f, 0.0f);
   GameObject& getaway = driven_car(engine, *lv.root, "Getaway", "ChaseCar", lead, from.yaw_degrees, look::getaway,
-                                   detour(lead, {city_place("court").position}, escape.position), 9.0f);
+                                   detour(lead, {city_place("court").position}, escape.position), 0.0f);
   trigger_box(engine, *lv.root, "EscapeZone", "Enemy", escape.position + glm::vec3(0.0f, 1.5f, 0.0f), {8.0f, 3.0f, 8.0f});
   // Its damage bar: top left, with the counters.
   GameObject& counters = *gm.hud_Canvas->child("Counters");
@@ -299,6 +300,10 @@ void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
   bar.fill_method = FillMethod::horizontal;
   ui_text(engine, back.object(), "Caption", "GETAWAY CAR", fill(), 20.0f, palette::text, TextAlign::center, true);
   panel.set_active(false);
+  constexpr float getaway_speed = 9.0f;
+  GetawayPace& pace = getaway.add<GetawayPace>();
+  pace.follower = getaway.get<WaypointFollower>();
+  pace.pace = getaway_speed;
   EnemyCatch& caught = getaway.add<EnemyCatch>();
   caught.FailPanel = gm.FailPanel;
   caught.imge = &bar;

@@ -439,6 +439,7 @@ void Autopilot::fixed_update() {
     if (touched_) return finish(Status::arrived);
     return finish(Status::failed, "the car was stopped before the target, at " + where(here));
   }
+  if (touched_ && !stop_on_touch) return finish(Status::arrived);
   if (touched_) phase_ = Phase::halt;
   if (on_roads_ && touched_) on_roads_ = false;
   if (!v->engine_running) {

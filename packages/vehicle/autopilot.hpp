@@ -43,6 +43,9 @@ class Autopilot : public Script<Autopilot> {
   float road_speed = 13.0f;     // m/s on a straight
   float corner_accel = 3.5f;    // m/s^2 sideways in a turn
   float road_brake = 3.0f;      // m/s^2 slowing for a turn or the route's end
+  // False: touching the target ends the drive at once, at speed, instead of stopping there
+  // first (ramming a car on the move, where the next drive follows straight on).
+  bool stop_on_touch = true;
   PlanOptions options;
   std::vector<float> margins{0.3f, 0.22f, 0.15f, 0.08f, 0.04f};
   int max_replans = 6;

@@ -63,6 +63,8 @@ TEST(DrivingCommands, BadArgumentsAreRefusedWhenTheScriptIsRead) {
   EXPECT_TRUE(starts("hold brake soon\n", "s.txt:1: bad number for seconds: 'soon'"));
   EXPECT_TRUE(starts("hold brake -1\n", "s.txt:1: bad number for seconds: '-1'"));
   EXPECT_NE(f.run("warp-player\n"), "");
+  EXPECT_TRUE(starts("pursue Getaway at fast until GameManager.CompletePanel active\n", "s.txt:1: bad number for metres a second: 'fast'"));
+  EXPECT_TRUE(starts("pursue Getaway at 0 until GameManager.CompletePanel active\n", "s.txt:1: expected a speed above 0 after at, got 0"));
 }
 
 }  // namespace

@@ -18,6 +18,48 @@
 namespace rc::testing {
 namespace {
 
+struct Played {
+  StepState state = StepState::running;
+  std::string failure;
+  double seconds = 0.0;  // of play
+  double wall = 0.0;     // seconds it took
+};
+
+// One script on the mission scene of `level`, headless, frame by frame at 60 a second.
+Played play_level(int level, const std::string& text) {
+  Log log;
+  log.set_quiet(true);
+  Prefs prefs = Prefs::in_memory(log);
+  Engine engine{log, prefs};
+  PhysicsWorld::of(engine);
+  register_scenes(engine);
+  prefs.set_int(key::Privacy, 1);
+  prefs.set_int(key::Mode, 1);
+  prefs.set_int(key::Level, level);
+  prefs.set_int(key::LevelCompleted, level);
+  const CommandRegistry reg = make_command_registry();
+  RunContext ctx{engine, prefs, {}};
+  Scenario script;
+  std::vector<std::string> errors;
+  Played out;
+  if (!parse_script_text(text, "play.txt", reg, script, errors)) {
+    out.failure = errors.front();
+    return out;
+  }
+  ScriptRunner runner(std::move(script), reg);
+  const auto began = std::chrono::steady_clock::now();
+  int frames = 0;
+  for (; frames < 60 * 900; ++frames) {
+    out.state = runner.before_frame(ctx);
+    if (out.state != StepState::running) break;
+    engine.step_frame(1.0f / 60.0f);
+  }
+  out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  out.seconds = frames / 60.0;
+  out.failure = runner.failure();
+  return out;
+}
+
 struct Way {
   int level;
   bool win;
@@ -29,35 +71,10 @@ TEST_P(MissionPlays, EndsTheLevelThatWay) {
   const Way way = GetParam();
   const MissionPlay& play = mission_plays().at(static_cast<std::size_t>(way.level - 1));
   ASSERT_EQ(play.level, way.level);
-  Log log;
-  log.set_quiet(true);
-  Prefs prefs = Prefs::in_memory(log);
-  Engine engine{log, prefs};
-  PhysicsWorld::of(engine);
-  register_scenes(engine);
-  prefs.set_int(key::Privacy, 1);
-  prefs.set_int(key::Mode, 1);
-  prefs.set_int(key::Level, way.level);
-  prefs.set_int(key::LevelCompleted, way.level);
-  const CommandRegistry reg = make_command_registry();
-  RunContext ctx{engine, prefs, {}};
-  Scenario script;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(parse_script_text(mission_play_script(play, way.win), "play.txt", reg, script, errors)) << errors.front();
-  ScriptRunner runner(std::move(script), reg);
-  const auto began = std::chrono::steady_clock::now();
-  int frames = 0;
-  StepState st = StepState::running;
-  for (; frames < 60 * 900; ++frames) {
-    st = runner.before_frame(ctx);
-    if (st != StepState::running) break;
-    engine.step_frame(1.0f / 60.0f);
-  }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  ASSERT_EQ(st, StepState::done) << (way.win ? play.win : play.lose) << ": " << runner.failure();
-  const double played = frames / 60.0;
-  std::cout << "level " << way.level << (way.win ? " won (" + play.win : " lost (" + play.lose) << "): " << played
-            << " s of play in " << wall * 1000.0 << " ms, " << played / wall << "x real time\n";
+  const Played p = play_level(way.level, mission_play_script(play, way.win));
+  ASSERT_EQ(p.state, StepState::done) << (way.win ? play.win : play.lose) << ": " << p.failure;
+  std::cout << "level " << way.level << (way.win ? " won (" + play.win : " lost (" + play.lose) << "): " << p.seconds
+            << " s of play in " << p.wall * 1000.0 << " ms, " << p.seconds / p.wall << "x real time\n";
 }
 
 // Play means the real car driven: no row moves it by hand or runs an operation no button shows.
@@ -68,6 +85,22 @@ TEST(MissionPlaysTable, EveryWayIsPlayed) {
       EXPECT_EQ(steps->find("call "), std::string::npos) << "level " << play.level << ": " << *steps;
     }
 }
+
+// The getaway is caught and rammed five times whatever the pace of the catching up, from
+// barely faster than it to twice its usual.
+class ChaseRamSpeeds : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChaseRamSpeeds, WinTheChase) {
+  const MissionPlay& chase = mission_plays().at(6);
+  MissionPlay at_speed = chase;
+  at_speed.win_steps = "pursue \"Levels/Level 7/Getaway\" at " + std::to_string(GetParam()) +
+                       " until GameManager.CompletePanel active within 150\n";
+  const Played p = play_level(7, mission_play_script(at_speed, true));
+  ASSERT_EQ(p.state, StepState::done) << GetParam() << " m/s: " << p.failure;
+  std::cout << "chase won catching up at " << GetParam() << " m/s in " << p.seconds << " s of play\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Band, ChaseRamSpeeds, ::testing::Values(12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
 
 std::vector<Way> every_way() {
   std::vector<Way> ways;
