@@ -13,7 +13,8 @@ TypeInfo GetawayPace::reflect() {
   return TypeBuilder<GetawayPace>("GetawayPace")
       .field("follower", &GetawayPace::follower)
       .field("pace", &GetawayPace::pace)
-      .field("look_ahead", &GetawayPace::look_ahead);
+      .field("look_ahead", &GetawayPace::look_ahead)
+      .field("length", &GetawayPace::length);
 }
 
 void GetawayPace::fixed_update() {
