@@ -148,17 +148,22 @@ void add_water(Engine& engine, GameObject& root) {
   trigger_box(engine, root, "Water", "Untagged", water.centre, water.size).add<WaterFail>();
 }
 
+constexpr glm::vec4 time_used{0.10f, 0.11f, 0.16f, 1.0f};
+
 // The countdown under the badge: the script on the level's root (active from the start), its
 // bar and warning in the HUD's countdown room.
 void add_countdown(Engine& engine, GameManager& gm, GameObject& root, float timer) {
   GameObject& room = *gm.hud_Canvas->child("Countdown");
   GameObject* track = room.child("Track");
   if (!track) {
+    // The script's bar grows with the time used; drawn in the track's colour over a full bar of
+    // the time left, what the player sees is the time left running down from the right.
     Image& back = ui_image(engine, room, "Track", fill(), palette::bar);
-    Image& bar = ui_image(engine, back.object(), "Bar", fill(4.0f), palette::danger, ImageStyle::flat);
-    bar.fill_method = FillMethod::horizontal;
-    bar.set_fill_amount(0.0f);
-    ui_text(engine, back.object(), "Caption", "TIME", fill(), 22.0f, palette::text, TextAlign::center, true);
+    ui_image(engine, back.object(), "Left", fill(4.0f), palette::gold, ImageStyle::flat);
+    Image& used = ui_image(engine, back.object(), "Bar", fill(4.0f), time_used, ImageStyle::flat);
+    used.fill_method = FillMethod::horizontal;
+    used.set_fill_amount(0.0f);
+    ui_text(engine, back.object(), "Caption", "TIME LEFT", fill(), 22.0f, palette::text, TextAlign::center, true);
     track = &back.object();
   }
   GameObject& holder = engine.create("Countdown", &root);
@@ -294,7 +299,8 @@ void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
   trigger_box(engine, *lv.root, "EscapeZone", "Enemy", escape.position + glm::vec3(0.0f, 1.5f, 0.0f), {8.0f, 3.0f, 8.0f});
   // Its damage bar: top left, with the counters.
   GameObject& counters = *gm.hud_Canvas->child("Counters");
-  GameObject& panel = ui_group(engine, counters, "Damage", at({0.0f, 0.0f}, {0.0f, 0.0f}, {300.0f, 40.0f}));
+  // 230 wide: at 4:3 the counters end before the level badge.
+  GameObject& panel = ui_group(engine, counters, "Damage", at({0.0f, 0.0f}, {0.0f, 0.0f}, {230.0f, 40.0f}));
   Image& back = ui_image(engine, panel, "Track", fill(), palette::bar);
   Image& bar = ui_image(engine, back.object(), "Bar", fill(4.0f), palette::action, ImageStyle::flat);
   bar.fill_method = FillMethod::horizontal;
@@ -393,12 +399,16 @@ void rally(Engine& engine, GameManager& gm, const LevelParts& lv) {
   std::vector<float> along(path.size(), 0.0f);
   for (std::size_t i = 1; i < path.size(); ++i) along[i] = along[i - 1] + glm::distance(path[i - 1], path[i]);
   GameObject& counters = *gm.hud_Canvas->child("Counters");
-  GameObject& display = ui_group(engine, counters, "Checkpoints", at({0.0f, 0.0f}, {0.0f, 0.0f}, {300.0f, 70.0f}));
+  // The shared counter reads the gates after the one ahead (6 of 7 at the start), so it is shown
+  // as what it is: the next gate, then that many more.
+  GameObject& display = ui_group(engine, counters, "Checkpoints", at({0.0f, 0.0f}, {0.0f, 0.0f}, {230.0f, 76.0f}));
   Image& plate = ui_image(engine, display, "Plate", fill(), palette::bar);
-  ui_text(engine, plate.object(), "Caption", "GATES LEFT", at({0.0f, 0.5f}, {16.0f, 0.0f}, {180.0f, 40.0f}), 22.0f,
+  ui_text(engine, plate.object(), "Caption", "NEXT GATE, THEN", at({0.0f, 0.0f}, {14.0f, 6.0f}, {210.0f, 26.0f}), 19.0f,
           palette::text_dim, TextAlign::left, true);
-  Text& label = ui_text(engine, plate.object(), "Count", "6", at({1.0f, 0.5f}, {-20.0f, 0.0f}, {80.0f, 60.0f}), 44.0f,
-                        palette::gold, TextAlign::right, true);
+  Text& label = ui_text(engine, plate.object(), "Count", "6", at({0.0f, 1.0f}, {14.0f, -4.0f}, {44.0f, 44.0f}), 38.0f,
+                        palette::gold, TextAlign::left, true);
+  ui_text(engine, plate.object(), "More", "MORE", at({0.0f, 1.0f}, {62.0f, -10.0f}, {120.0f, 30.0f}), 21.0f, palette::text,
+          TextAlign::left, true);
   display.set_active(false);
   constexpr int gate_count = 7;
   std::vector<GameObject*> gates;

@@ -53,6 +53,31 @@ TEST_F(Course, SevenGatesCountSixDownToNoneAndTheSeventhHidesTheCounter) {
   EXPECT_TRUE(f.logged("6"));
 }
 
+// On the rally's own plate the shared counter reads true at every gate: the gate ahead, then as
+// many more as it says.
+TEST(RallyCounter, ReadsTheGateAheadAndThenTheRestAtEveryGate) {
+  MissionFixture f;
+  f.drive(10);
+  const GameObject& plate = f.object("hud_Canvas/Counters/Checkpoints/Plate");
+  auto reads = [&] {
+    std::string line;
+    for (const char* part : {"Caption", "Count", "More"}) line += (line.empty() ? "" : " ") + plate.child(part)->need<Text>().text;
+    return line;
+  };
+  for (int g = 1; g <= 7; ++g) {
+    SCOPED_TRACE(g);
+    int standing = 0;  // the gate ahead and those after it
+    for (int k = g; k <= 7; ++k) standing += f.level_object(10, "Gate " + std::to_string(k)).get<checkpoints>() ? 1 : 0;
+    EXPECT_TRUE(plate.active_in_hierarchy());
+    EXPECT_EQ(reads(), "NEXT GATE, THEN " + std::to_string(standing - 1) + " MORE");
+    GameObject& gate = f.level_object(10, "Gate " + std::to_string(g));
+    ASSERT_TRUE(gate.active_self()) << "the gate ahead is the one open";
+    f.warp_to(gate);
+    f.frames(3);
+  }
+  EXPECT_FALSE(plate.active_in_hierarchy()) << "the last gate hides the counter";
+}
+
 TEST_F(Course, OtherCollidersDoNotCount) {
   f.drive(10);
   build(2);
