@@ -24,8 +24,15 @@ namespace {
 constexpr float map_height = 140.0f;  // above the player; the view at 40 degrees spans about 100 m
 
 GameObject& beacon(Engine& engine) {
-  // Under the first root, so a search by its tag meets it before any level's own start point.
-  GameObject* first = engine.roots().empty() ? nullptr : engine.roots().front();
+  // Under the scene's first root, so a search by its tag meets it before any level's own start
+  // point. Not under a root that outlives the scene (the ad manager): the next level's city would
+  // add a second beacon, and each would follow the other, stuck where they were made.
+  GameObject* first = nullptr;
+  for (GameObject* r : engine.roots())
+    if (!r->survives_scene_load()) {
+      first = r;
+      break;
+    }
   GameObject& b = engine.create("ObjectiveBeacon", first);
   b.tag = "StartPoint";
   b.add<ObjectiveBeacon>();
