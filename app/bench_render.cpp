@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,33 +329,50 @@ void skip_mission_cutscene(Engine& engine) {
   for (GameManager* gm : engine.components<GameManager>()) gm->Instruction_Next();
 }
 
+// The game's scenes and the benchmark's own, in a 1280x720 window.
+struct BenchWindow {
+  BenchEngine b;
+  std::unique_ptr<Frontend> frontend;
+
+  bool open() {
+    Engine& engine = *b.engine;
+    engine.log().set_quiet(true);
+    install_platform(engine);
+    register_scenes(engine);
+    engine.scenes().add("RenderCity", [](Engine& e) { build_render_city(e, 2000); });
+    engine.scenes().add("RenderFloor", build_render_floor);
+    engine.scenes().add("RenderEmpty", [](Engine&) {});
+    engine.set_headless(false);
+    // The menu as a returning player sees it; parking level 1 with the first car.
+    b.prefs->set_int(key::Privacy, 1);
+    b.prefs->set_int(key::Mode, mode_parking);
+    b.prefs->set_int(key::Parking, 1);
+    b.prefs->set_int(key::Cars, 0);
+
+    FrontendOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.audio = false;  // the mixer runs on its own thread; keep it out of these figures
+    std::string error;
+    frontend = Frontend::create(engine, options, error);
+    if (!frontend) std::cerr << "roadcall: the render benchmark needs a window (try xvfb-run): " << error << "\n";
+    return frontend != nullptr;
+  }
+};
+
+template <typename T>
+void disable_all(Engine& e) {
+  for (T* c : e.components<T>()) c->set_enabled(false);
+}
+
 }  // namespace
 
 int run_render_bench(std::ostream& out) {
-  BenchEngine b;
+  BenchWindow w;
+  if (!w.open()) return 1;
+  BenchEngine& b = w.b;
   Engine& engine = *b.engine;
-  engine.log().set_quiet(true);
-  install_platform(engine);
-  register_scenes(engine);
-  engine.scenes().add("RenderCity", [](Engine& e) { build_render_city(e, 2000); });
-  engine.scenes().add("RenderFloor", build_render_floor);
-  engine.set_headless(false);
-  // The menu as a returning player sees it; parking level 1 with the first car.
-  b.prefs->set_int(key::Privacy, 1);
-  b.prefs->set_int(key::Mode, mode_parking);
-  b.prefs->set_int(key::Parking, 1);
-  b.prefs->set_int(key::Cars, 0);
-
-  FrontendOptions options;
-  options.width = 1280;
-  options.height = 720;
-  options.audio = false;  // the mixer runs on its own thread; keep it out of these figures
-  std::string error;
-  auto frontend = Frontend::create(engine, options, error);
-  if (!frontend) {
-    std::cerr << "roadcall: the render benchmark needs a window (try xvfb-run): " << error << "\n";
-    return 1;
-  }
+  auto& frontend = w.frontend;
   // The menu once it has content; the engine's test scene before that.
   engine.load_scene_now("MainMenu");
   const bool menu_has_content = !engine.components<Canvas>().empty() || !engine.components<Camera>().empty();
@@ -413,6 +431,56 @@ int run_render_bench(std::ostream& out) {
   const double map_share = mi.frame_ms > 0.0 ? (mi.frame_ms - no_map.frame_ms) / mi.frame_ms * 100.0 : 0.0;
   line(out, "render.minimap_share", map_share, "%", mi, names, floor_ms,
        ", \"target\": 15, \"without_map_ms\": " + number(no_map.frame_ms));
+  return 0;
+}
+
+// The UI's cost: the menu at every level beside its 3D alone and its panels alone, and the
+// mission city at Low with and without its HUD, all beside a bare clear-and-present.
+int run_ui_bench(std::ostream& out) {
+  BenchWindow w;
+  if (!w.open()) return 1;
+  Engine& engine = *w.b.engine;
+  Frontend& frontend = *w.frontend;
+  engine.load_scene_now("MainMenu");
+  const std::vector<std::string> names = engine.quality().names();
+  const int levels = engine.quality().count();
+  const double seconds = 1.5;
+
+  const Figures bare_a = measure(engine, frontend, "RenderEmpty", 0, 1.0);
+  std::vector<Figures> menus, scene_only, ui_only;
+  for (int q = 0; q < levels; ++q) {
+    menus.push_back(measure(engine, frontend, "MainMenu", q, seconds));
+    scene_only.push_back(measure(engine, frontend, "MainMenu", q, seconds, disable_all<Canvas>));
+  }
+  const Figures panels = measure(engine, frontend, "MainMenu", 0, seconds, disable_all<Camera>);
+  w.b.prefs->set_int(key::Mode, mode_missions);
+  w.b.prefs->set_int(key::Level, 1);
+  const Figures mission = measure(engine, frontend, "SampleScene 1", 0, 2.0, skip_mission_cutscene);
+  const Figures no_hud = measure(engine, frontend, "SampleScene 1", 0, 2.0, [](Engine& e) {
+    skip_mission_cutscene(e);
+    disable_all<Canvas>(e);
+  });
+  const Figures bare_b = measure(engine, frontend, "RenderEmpty", 0, 1.0);
+  const double floor_ms = (bare_a.p50_ms + bare_b.p50_ms) * 0.5;
+
+  Figures floor = bare_a;
+  floor.p50_ms = floor_ms;
+  line(out, "ui.floor_ms", floor_ms, "ms", floor, names, floor_ms,
+       ", \"floor_first_ms\": " + number(bare_a.p50_ms) + ", \"floor_last_ms\": " + number(bare_b.p50_ms));
+  for (int q = 0; q < levels; ++q) {
+    const Figures& m = menus[static_cast<std::size_t>(q)];
+    const Figures& s3d = scene_only[static_cast<std::size_t>(q)];
+    line(out, "ui.menu_p50_ms", m.p50_ms, "ms", m, names, floor_ms,
+         ", \"p50_times_floor\": " + number(floor_ms > 0.0 ? m.p50_ms / floor_ms : 0.0) + ", \"scene_only_p50_ms\": " +
+             number(s3d.p50_ms) + ", \"scene_only_cpu_ms\": " + number(s3d.process_cpu_ms));
+  }
+  line(out, "ui.menu_panels_p50_ms", panels.p50_ms, "ms", panels, names, floor_ms);
+  const double share = mission.p50_ms > 0.0 ? (mission.p50_ms - no_hud.p50_ms) / mission.p50_ms * 100.0 : 0.0;
+  const double cpu_share =
+      mission.process_cpu_ms > 0.0 ? (mission.process_cpu_ms - no_hud.process_cpu_ms) / mission.process_cpu_ms * 100.0 : 0.0;
+  line(out, "ui.mission_hud_share", share, "%", mission, names, floor_ms,
+       ", \"without_hud_p50_ms\": " + number(no_hud.p50_ms) + ", \"without_hud_cpu_ms\": " + number(no_hud.process_cpu_ms) +
+           ", \"cpu_share\": " + number(cpu_share));
   return 0;
 }
 

@@ -15,5 +15,7 @@ class Engine;
 void build_render_city(Engine& engine, int objects);
 
 int run_render_bench(std::ostream& out);
+// `--bench ui`: the menu and the mission HUD, what their panels cost beside their 3D.
+int run_ui_bench(std::ostream& out);
 
 }  // namespace rc

@@ -20,6 +20,7 @@ const BenchEntry benches[] = {
     {"engine", run_engine_bench, false},
     {"physics", run_physics_bench, false},
     {"render", run_render_bench, true},
+    {"ui", run_ui_bench, true},
 };
 }  // namespace
 

@@ -16,9 +16,11 @@ namespace rc {
 
 namespace {
 
-// Three programs, so each UI pixel runs only what its kind needs (a software rasterizer runs
+// Four programs, so each UI pixel runs only what its kind needs (a software rasterizer runs
 // every branch of a shader): shapes (rounded boxes and their shadows, no texture), glyphs and
-// pictures (one fetch from the atlas) and render textures. Fills are cut in geometry, not here.
+// pictures (one fetch from the atlas), shadowed text (a glyph over its shadow) and render
+// textures. Fills are cut in geometry, not here. Cutting the plain insides of shapes out to a
+// cheaper program was tried: the extra draw calls cost a software driver more than it saved.
 const char* ui_vs = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -37,7 +39,9 @@ out vec2 v_uv;
 out vec2 v_local;
 flat out vec4 v_box;
 #endif
-#ifdef GLYPH
+#ifdef SHADOWED
+flat out vec2 v_drop;  // how far down the shadow falls (atlas units), its opacity
+#elif defined(GLYPH)
 flat out vec2 v_glyph;  // softness, 1 for text (a distance field) or 0 for a picture
 #endif
 out vec4 v_color;
@@ -49,7 +53,9 @@ void main() {
 #ifndef SHAPE
   v_uv = a_uv;
 #endif
-#ifdef GLYPH
+#ifdef SHADOWED
+  v_drop = a_shape.xw;
+#elif defined(GLYPH)
   v_glyph = vec2(a_shape.y, a_shape.z > 1.5 ? 1.0 : 0.0);
 #endif
   v_color = a_color;
@@ -69,7 +75,10 @@ in vec2 v_local;
 flat in vec4 v_box;
 uniform sampler2D u_image;
 #endif
-#ifdef GLYPH
+#ifdef SHADOWED
+flat in vec2 v_drop;
+uniform sampler2D u_atlas;
+#elif defined(GLYPH)
 flat in vec2 v_glyph;
 uniform sampler2D u_atlas;
 #endif
@@ -86,7 +95,16 @@ void main() {
   float a = 1.0 - smoothstep(-s, s, sd_round_box(v_local, v_box.xy, v_box.z));
   frag = vec4(c.rgb, 1.0) * c.a * a;
 #endif
-#ifdef GLYPH
+#ifdef SHADOWED
+  // A glyph over its own soft shadow in one quad: half the triangles and pixels of two.
+  float t = texture(u_atlas, v_uv).a;
+  float w = max(fwidth(t) * 0.7, 1e-4);
+  float a = smoothstep(0.5 - w, 0.5 + w, t);
+  float d = texture(u_atlas, v_uv - vec2(0.0, v_drop.x)).a;
+  float ws = max(fwidth(d) * 0.7, 1e-4) + 0.12;
+  vec4 glyph = vec4(c.rgb, 1.0) * c.a * a;
+  frag = glyph + vec4(0.0, 0.0, 0.05, 1.0) * (v_drop.y * smoothstep(0.5 - ws, 0.5 + ws, d) * (1.0 - glyph.a));
+#elif defined(GLYPH)
   vec4 t = texture(u_atlas, v_uv);
   float w = max(fwidth(t.a) * 0.7, 1e-4) + v_glyph.x;
   float a = smoothstep(0.5 - w, 0.5 + w, t.a);
@@ -118,13 +136,20 @@ glm::vec4 lighten(glm::vec4 c, float by) { return {glm::mix(glm::vec3(c), glm::v
 glm::vec4 darken(glm::vec4 c, float by) { return {glm::vec3(c) * (1.0f - by), c.a}; }
 
 // Shape modes travel to the shader as floats; kept as float constants so comparisons need no casts.
-constexpr float mode_shape = 0.0f, mode_sprite = 1.0f, mode_text = 2.0f, mode_image = 3.0f;
+constexpr float mode_shape = 0.0f, mode_sprite = 1.0f, mode_text = 2.0f, mode_image = 3.0f, mode_shadowed_text = 4.0f;
 
-enum class Pass { shape, glyph, image };
+enum class Pass { shape, glyph, image, shadowed_text };
+constexpr int pass_count = 4;
 
-Pass pass_of(float mode) { return mode == mode_shape ? Pass::shape : mode == mode_image ? Pass::image : Pass::glyph; }
+Pass pass_of(float mode) {
+  if (mode == mode_shape) return Pass::shape;
+  if (mode == mode_image) return Pass::image;
+  return mode == mode_shadowed_text ? Pass::shadowed_text : Pass::glyph;
+}
 
 bool empty(const Rect& r) { return !(r.max.x > r.min.x && r.max.y > r.min.y); }
+// Sharing pixels: rectangles that only touch share none.
+bool overlap(const Rect& a, const Rect& b) { return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y; }
 Rect intersect(const Rect& a, const Rect& b) { return {glm::max(a.min, b.min), glm::min(a.max, b.max)}; }
 
 // The part of a shape's rectangle a fill keeps, for the straight fills (radial is a fan).
@@ -139,8 +164,8 @@ Rect fill_clip(Fill fill, glm::vec2 centre, glm::vec2 half) {
 }  // namespace
 
 struct UiRenderer::Impl {
-  gl::Program programs[3];  // by Pass
-  GLint u_screen[3] = {-1, -1, -1};
+  gl::Program programs[pass_count];  // by Pass
+  GLint u_screen[pass_count] = {-1, -1, -1, -1};
   gl::VertexArray vao;
   gl::Buffer vbo;
   std::size_t capacity = 0;
@@ -148,14 +173,34 @@ struct UiRenderer::Impl {
   // The atlas holds the font's distance field in its top rows and the pictures below.
   float font_v = 0.0f;  // fraction of the atlas height the font takes
   float sprite_v0 = 0.0f;
-  std::vector<UiVertex> verts;
+  // Each draw call costs a software driver about as much as a panel's worth of pixels, so a
+  // piece joins the latest batch of its program that nothing drawn since overlaps: the order
+  // of overlapping pixels stays as drawn.
   struct Batch {
-    std::size_t first;
-    std::size_t count;
-    Pass pass;
-    GLuint image;
+    Pass pass = Pass::shape;
+    GLuint image = 0;
+    Rect bounds;               // of all of `areas`
+    std::vector<Rect> areas;   // what it covers, neighbouring pieces in one
+    std::vector<UiVertex> verts;
+
+    bool overlaps(const Rect& r) const {
+      if (!overlap(bounds, r)) return false;
+      for (const Rect& a : areas)
+        if (overlap(a, r)) return true;
+      return false;
+    }
+    void add(const Rect& r) {
+      bounds = areas.empty() ? r : Rect{glm::min(bounds.min, r.min), glm::max(bounds.max, r.max)};
+      Rect& last = areas.empty() ? areas.emplace_back(r) : areas.back();
+      if (last.min.x <= r.max.x && r.min.x <= last.max.x && last.min.y <= r.max.y && r.min.y <= last.max.y)
+        last = {glm::min(last.min, r.min), glm::max(last.max, r.max)};
+      else
+        areas.push_back(r);
+    }
   };
-  std::vector<Batch> batches;
+  std::vector<Batch> batches;  // the first `batch_count` are this frame's; the rest keep their storage
+  std::size_t batch_count = 0;
+  std::vector<UiVertex> staging;
   int width = 1, height = 1;
   bool transformed = false;
   glm::mat2 xf_m{1.0f};
@@ -182,21 +227,41 @@ struct UiRenderer::Impl {
     return {pos, uv, p - a.centre, a.half, pack(color), a.shape};
   }
 
-  void begin_batch(Pass pass, GLuint image) {
-    if (batches.empty() || batches.back().pass != pass || batches.back().image != image)
-      batches.push_back({verts.size(), 0, pass, image});
+  Batch& batch_for(Pass pass, GLuint image, const Rect& bounds) {
+    constexpr std::size_t look_back = 48;  // bounds the search on screens of many small parts
+    for (std::size_t i = batch_count; i > 0 && batch_count - i < look_back; --i) {
+      Batch& b = batches[i - 1];
+      if (b.pass == pass && b.image == image) {
+        b.add(bounds);
+        return b;
+      }
+      if (b.overlaps(bounds)) break;
+    }
+    if (batch_count == batches.size()) batches.emplace_back();
+    Batch& b = batches[batch_count++];
+    b.pass = pass;
+    b.image = image;
+    b.areas.clear();
+    b.verts.clear();
+    b.add(bounds);
+    return b;
   }
 
-  // A convex polygon of the quad as a fan of triangles.
+  // A convex polygon of the quad as a fan of triangles: a rectangle, or a radial fill's fan
+  // of at most seven points.
   void polygon(const QuadAttrs& a, const glm::vec2* pts, std::size_t n) {
-    if (n < 3) return;
-    begin_batch(pass_of(a.shape.z), a.image);
-    const UiVertex v0 = vertex_at(a, pts[0]);
+    UiVertex v[8];
+    if (n < 3 || n > std::size(v)) return;
+    Rect bounds{glm::vec2(1e30f), glm::vec2(-1e30f)};
+    for (std::size_t i = 0; i < n; ++i) {
+      v[i] = vertex_at(a, pts[i]);
+      bounds = {glm::min(bounds.min, v[i].pos), glm::max(bounds.max, v[i].pos)};
+    }
+    std::vector<UiVertex>& out = batch_for(pass_of(a.shape.z), a.image, bounds).verts;
     for (std::size_t i = 1; i + 1 < n; ++i) {
-      verts.push_back(v0);
-      verts.push_back(vertex_at(a, pts[i]));
-      verts.push_back(vertex_at(a, pts[i + 1]));
-      batches.back().count += 3;
+      out.push_back(v[0]);
+      out.push_back(v[i]);
+      out.push_back(v[i + 1]);
     }
   }
 
@@ -241,9 +306,10 @@ struct UiRenderer::Impl {
   // cover) would only overdraw.
   void quad(const QuadAttrs& a0, Fill fill = {}, Rect hole = {}) {
     QuadAttrs a = a0;
-    if (a.shape.z == mode_text) {
+    if (a.shape.z == mode_text || a.shape.z == mode_shadowed_text) {
       a.uv0.y *= font_v;
       a.uv1.y *= font_v;
+      a.shape.x *= font_v;
     } else if (a.shape.z == mode_sprite) {
       a.uv0.y = sprite_v0 + a.uv0.y * (1.0f - sprite_v0);
       a.uv1.y = sprite_v0 + a.uv1.y * (1.0f - sprite_v0);
@@ -265,16 +331,18 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   Impl& I = *impl_;
   fonts_ = &fonts;
-  const char* defines[3] = {"#define SHAPE\n", "#define GLYPH\n", "#define IMAGE\n"};
-  for (int i = 0; i < 3; ++i) {
+  const char* defines[pass_count] = {"#define SHAPE\n", "#define GLYPH\n", "#define IMAGE\n", "#define GLYPH\n#define SHADOWED\n"};
+  for (int i = 0; i < pass_count; ++i) {
     const std::string vs = std::string(defines[i]) + ui_vs;
     const std::string fs = std::string(defines[i]) + ui_fs;
     I.programs[i] = gl::make_program(vs.c_str(), fs.c_str(), error);
     if (!I.programs[i]) return false;
     I.u_screen[i] = gl::uniform(I.programs[i], "u_screen");
   }
-  glUseProgram(I.programs[static_cast<int>(Pass::glyph)].id());
-  glUniform1i(gl::uniform(I.programs[static_cast<int>(Pass::glyph)], "u_atlas"), 0);
+  for (const Pass p : {Pass::glyph, Pass::shadowed_text}) {
+    glUseProgram(I.programs[static_cast<int>(p)].id());
+    glUniform1i(gl::uniform(I.programs[static_cast<int>(p)], "u_atlas"), 0);
+  }
   glUseProgram(I.programs[static_cast<int>(Pass::image)].id());
   glUniform1i(gl::uniform(I.programs[static_cast<int>(Pass::image)], "u_image"), 2);
 
@@ -329,8 +397,7 @@ bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
 void UiRenderer::begin(int width, int height) {
   impl_->width = std::max(1, width);
   impl_->height = std::max(1, height);
-  impl_->verts.clear();
-  impl_->batches.clear();
+  impl_->batch_count = 0;
   clear_transform();
   draw_calls_ = 0;
 }
@@ -393,11 +460,15 @@ void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, T
   const float line_h = (font.ascent - font.descent + font.line_gap) * k;
   const float total = line_h * static_cast<float>(lines.size()) - font.line_gap * k;
   float baseline = (top_aligned ? r.min.y : r.center().y - total * 0.5f) + font.ascent * k;
-  // Shadows first: a soft dark copy a little below, so white labels read on any background.
-  const int passes = shadow ? 2 : 1;
+  // A soft dark copy a little below, so white labels read on any background. Each glyph draws
+  // over its own shadow in one quad while the drop stays inside the glyph's padding in the
+  // atlas (the quad reaches that far past the glyph); tiny text draws all shadows first.
+  const float drop = std::max(1.0f, px * 0.07f);
+  const bool together = shadow && drop / k <= 3.5f;
+  const int passes = shadow && !together ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
-    const bool is_shadow = shadow && pass == 0;
-    const glm::vec2 off = is_shadow ? glm::vec2(0.0f, std::max(1.0f, px * 0.07f)) : glm::vec2(0.0f);
+    const bool is_shadow = shadow && !together && pass == 0;
+    const glm::vec2 off = is_shadow ? glm::vec2(0.0f, drop) : glm::vec2(0.0f);
     const glm::vec4 c = is_shadow ? glm::vec4(0.0f, 0.0f, 0.05f, 0.45f * color.a) : color;
     const float soft = is_shadow ? 0.12f : 0.0f;
     float y = baseline;
@@ -408,7 +479,13 @@ void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, T
         const std::uint32_t cp = line.codepoints[i];
         const Glyph* g = font.glyph(cp);
         if (!g) continue;
-        if (g->has_bitmap) {
+        if (g->has_bitmap && together) {
+          const float box_h = std::max((g->y1 - g->y0) * k, 1e-3f);
+          const float dv = drop / box_h * (g->v1 - g->v0);
+          const Rect q{glm::vec2(x + g->x0 * k, y + g->y0 * k), glm::vec2(x + g->x1 * k, y + g->y1 * k + drop)};
+          impl_->quad({q, {g->u0, g->v0}, {g->u1, g->v1 + dv}, c, c, {dv, 0, mode_shadowed_text, 0.45f * color.a}, q.size() * 0.5f,
+                       q.center(), 0});
+        } else if (g->has_bitmap) {
           Rect q{glm::vec2(x + g->x0 * k, y + g->y0 * k) + off, glm::vec2(x + g->x1 * k, y + g->y1 * k) + off};
           impl_->quad({q, {g->u0, g->v0}, {g->u1, g->v1}, c, c, {0, soft, mode_text, 0}, q.size() * 0.5f, q.center(), 0});
         }
@@ -422,27 +499,36 @@ void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, T
 
 void UiRenderer::flush() {
   Impl& I = *impl_;
-  if (I.verts.empty()) return;
+  I.staging.clear();
+  for (std::size_t i = 0; i < I.batch_count; ++i) I.staging.insert(I.staging.end(), I.batches[i].verts.begin(), I.batches[i].verts.end());
+  if (I.staging.empty()) {
+    I.batch_count = 0;
+    return;
+  }
   glViewport(0, 0, I.width, I.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied throughout
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < pass_count; ++i) {
     glUseProgram(I.programs[i].id());
     glUniform2f(I.u_screen[i], static_cast<float>(I.width), static_cast<float>(I.height));
   }
   glBindVertexArray(I.vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, I.vbo.id());
-  const std::size_t bytes = I.verts.size() * sizeof(UiVertex);
+  const std::size_t bytes = I.staging.size() * sizeof(UiVertex);
   if (bytes > I.capacity) I.capacity = std::max(bytes, I.capacity * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.verts.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.staging.data());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, I.atlas_tex.id());
   int current = -1;
-  for (const auto& b : I.batches) {
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < I.batch_count; ++i) {
+    const Impl::Batch& b = I.batches[i];
+    const std::size_t count = b.verts.size();
+    if (count == 0) continue;
     if (static_cast<int>(b.pass) != current) {
       current = static_cast<int>(b.pass);
       glUseProgram(I.programs[current].id());
@@ -452,13 +538,13 @@ void UiRenderer::flush() {
       glBindTexture(GL_TEXTURE_2D, b.image);
       glActiveTexture(GL_TEXTURE0);
     }
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    first += count;
     ++draw_calls_;
   }
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
-  I.verts.clear();
-  I.batches.clear();
+  I.batch_count = 0;
 }
 
 // ---- widgets ----
@@ -487,6 +573,9 @@ float z_angle(const glm::quat& q) {
 }
 
 bool opaque(glm::vec4 c) { return c.a >= 0.999f; }
+// Enough to hide a shadow: under nine tenths a soft shadow shows at a percent or two, which
+// nobody sees, and filling it under a large panel costs as much as the panel.
+bool hides_shadow(glm::vec4 c) { return c.a >= 0.9f; }
 
 glm::vec4 apply(glm::vec4 c, const Inherited& st) {
   if (!st.disabled) return c;
@@ -539,7 +628,7 @@ struct WidgetPainter {
     const bool whole = fill.method == FillMethod::none || fill.amount >= 1.0f;
     if (img.style != ImageStyle::flat && c.a >= 0.5f && !full_screen && std::min(size.x, size.y) >= 20.0f * s)
       ui.shadow({r.min + glm::vec2(0, 3.0f * s), r.max + glm::vec2(0, 5.0f * s)}, radius, 7.0f * s, 0.22f * c.a,
-                opaque(c) && whole ? UiRenderer::opaque_core(r, radius) : Rect{});
+                hides_shadow(c) && whole ? UiRenderer::opaque_core(r, radius) : Rect{});
     // A faint light-to-dark gradient gives panels some body without looking busy.
     const glm::vec4 top = img.style == ImageStyle::flat ? c : lighten(c, 0.07f);
     ui.rect(r, top, c, radius, 0.0f, fill);
