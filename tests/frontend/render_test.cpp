@@ -460,6 +460,59 @@ TEST_F(RenderTest, WidgetsShowTheirStatesAndFills) {
   EXPECT_TRUE(yellowish(at_canvas(img, {915.0f, 320.0f})));
 }
 
+// Drawing is batched by program across widgets: a later widget must still cover an earlier one
+// drawn with another program (a picture, text and its shadow) wherever they overlap.
+TEST_F(RenderTest, LaterWidgetsCoverEarlierOnesWhateverTheyAreDrawnWith) {
+  engine.scenes().add("Layers", [](Engine& e) {
+    GameObject& canvas = e.create("Canvas");
+    canvas.add<Canvas>();
+    auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color) -> Image& {
+      Image& im = e.create(name, &canvas).add<Image>();
+      im.layout = RectLayout::anchored({0.0f, 0.0f}, at, size);
+      im.layout.pivot = {0.0f, 0.0f};
+      im.style = ImageStyle::flat;
+      im.color = color;
+      return im;
+    };
+    image("Under", {100.0f, 100.0f}, {600.0f, 300.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    Image& star = image("Star", {200.0f, 150.0f}, {160.0f, 160.0f}, {1.0f, 0.85f, 0.1f, 1.0f});
+    star.style = ImageStyle::sprite;
+    star.sprite = "star";
+    image("Cover", {250.0f, 200.0f}, {60.0f, 60.0f}, {0.1f, 0.2f, 1.0f, 1.0f});
+    image("Apart", {800.0f, 100.0f}, {100.0f, 100.0f}, {0.1f, 0.8f, 0.2f, 1.0f});
+    image("Back", {100.0f, 450.0f}, {600.0f, 150.0f}, {0.7f, 0.7f, 0.7f, 1.0f});
+    Text& label = e.create("Label", &canvas).add<Text>();
+    label.layout = RectLayout::anchored({0.0f, 0.0f}, {100.0f, 450.0f}, {600.0f, 150.0f});
+    label.layout.pivot = {0.0f, 0.0f};
+    label.text = "MMMMMMMM";
+    label.font_size = 70.0f;
+    label.bold = true;
+    image("Lid", {400.0f, 450.0f}, {300.0f, 150.0f}, {0.1f, 0.2f, 1.0f, 1.0f});
+  });
+  engine.load_scene_now("Layers");
+  frames(2);
+  const Picture img = shot("layers.png");
+  EXPECT_TRUE(yellowish(at_canvas(img, {325.0f, 215.0f}))) << "the star over the panel";
+  EXPECT_LT(off(at_canvas(img, {280.0f, 230.0f}), {0.1f, 0.2f, 1.0f}), 0.05f) << "the square over the star";
+  EXPECT_LT(off(at_canvas(img, {850.0f, 150.0f}), {0.1f, 0.8f, 0.2f}), 0.05f);
+  // Glyphs and their shadows on the left, none through the lid on the right.
+  const glm::vec3 grey(0.7f), blue(0.1f, 0.2f, 1.0f);
+  int white = 0, shaded = 0, through_lid = 0;
+  for (float y = 455.0f; y < 595.0f; y += 1.0f)
+    for (float x = 105.0f; x < 695.0f; x += 1.0f) {
+      const glm::vec3 c = at_canvas(img, {x, y});
+      if (x < 395.0f) {
+        white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
+        shaded += c.r < 0.55f && off(c, grey) > 0.15f;
+      } else if (x > 405.0f) {
+        through_lid += off(c, blue) > 0.05f;
+      }
+    }
+  EXPECT_GT(white, 100);
+  EXPECT_GT(shaded, 20);
+  EXPECT_EQ(through_lid, 0);
+}
+
 // Clockwise fills from twelve o'clock at amounts whose edge falls in every quarter of the turn,
 // on round and square images: a pixel a little before the edge is filled, one a little after is not.
 TEST_F(RenderTest, RadialFillsEndWhereTheirAmountSays) {
