@@ -302,7 +302,7 @@ std::string other_levels(const std::vector<Figures>& all, int shown, const std::
   return s;
 }
 
-// The other levels' percentiles too, where the mission city needs the spread of every level.
+// The other levels' percentiles too: the spread of every level.
 std::string percentiles_of(const std::vector<Figures>& all, int shown, const std::vector<std::string>& names) {
   std::string s;
   for (const Figures& f : all) {
@@ -416,9 +416,9 @@ int run_render_bench(std::ostream& out) {
   const Figures& m = menus[static_cast<std::size_t>(high)];
   line(out, "render.menu_fps", m.fps, "fps", m, names, floor_ms, other_levels(menus, high, names));
   const Figures& p = parking[static_cast<std::size_t>(medium)];
-  line(out, "render.parking_fps", p.fps, "fps", p, names, floor_ms, other_levels(parking, medium, names));
+  line(out, "render.parking_fps", p.fps, "fps", p, names, floor_ms, other_levels(parking, medium, names) + percentiles_of(parking, medium, names));
   const Figures& c = city[static_cast<std::size_t>(high)];
-  line(out, "render.city_fps", c.fps, "fps", c, names, floor_ms, other_levels(city, high, names));
+  line(out, "render.city_fps", c.fps, "fps", c, names, floor_ms, other_levels(city, high, names) + percentiles_of(city, high, names));
   // The renderer's own work on the CPU (collecting, culling, sorting, instance and UI data);
   // the thread's whole CPU time in render() adds the GL driver's part, which on software GL is
   // the vertex stage of the GPU.

@@ -153,8 +153,8 @@ struct SceneRenderer::Impl {
   gl::Texture world_color;
   gl::Renderbuffer world_depth;
   int world_w = 0, world_h = 0;
-  gl::Program smooth_prog;
-  GLint e_texel = -1;
+  gl::Program mark_prog, smooth_prog;
+  GLint m_texel = -1, m_z = -1, e_texel = -1, e_z = -1;
   gl::VertexArray smooth_vao;
   int texture_filter = -1;
 
@@ -178,6 +178,8 @@ struct SceneRenderer::Impl {
   ParticleWorld particles;
   std::vector<ParticleWorld::Live> live_particles;
 
+  // The screen's world is drawn for the edge pass: opaque pixels carry their distance in alpha.
+  bool code_distance = false;
   bool have_main = false;
   View main{};
   int main_viewport_h = 720;
@@ -188,7 +190,7 @@ struct SceneRenderer::Impl {
     gl::Program prog;
     int taps = 0;
     GLint view_proj = -1, shadow_matrix = -1, shadow_texel = -1, shadow_bias = -1, sun_dir = -1, sun_color = -1, ambient = -1,
-          camera_pos = -1, fog_color = -1, fog = -1;
+          camera_pos = -1, fog_color = -1, fog = -1, code_distance = -1;
   };
   MeshProgram mesh_progs[3];
   GLint d_view_proj;

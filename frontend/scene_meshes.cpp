@@ -80,6 +80,7 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
+uniform float u_code_distance;
 out vec4 frag;
 
 float shadow_at() {
@@ -137,7 +138,10 @@ void main() {
   vec3 color = albedo * (hemi + u_sun_color * max(ndl, 0.0) * sh) + u_sun_color * spec;
   color = mix(color, albedo * 1.2, v_extra.y);
   float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-  frag = vec4(mix(color, u_fog_color, f), v_extra.z);
+  // Opaque pixels of the screen's world carry their distance in alpha (logarithmic, 0.25 m to
+  // 1 km) for the edge pass; see scene_smoothing.cpp.
+  float coded = mix(1.0, clamp((log2(max(d, 0.25)) + 2.0) / 12.0, 0.0, 1.0), u_code_distance);
+  frag = vec4(mix(color, u_fog_color, f), v_extra.z < 0.999 ? v_extra.z : coded);
 }
 )";
 
@@ -162,6 +166,7 @@ bool SceneRenderer::Impl::init_meshes(std::string& error) {
     m.camera_pos = u("u_camera_pos");
     m.fog_color = u("u_fog_color");
     m.fog = u("u_fog");
+    m.code_distance = u("u_code_distance");
     glUseProgram(m.prog.id());
     glUniform1i(u("u_textures"), 0);
     glUniform1i(u("u_shadow"), 1);

@@ -120,7 +120,7 @@ void SceneRenderer::Impl::draw_particles(const View& v, RenderStats& stats) {
     const std::vector<Billboard>& list = pass == 0 ? blended : additive;
     if (list.empty()) continue;
     upload_billboards(list);
-    glBlendFunc(GL_ONE, pass == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    glBlendFuncSeparate(GL_ONE, pass == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE, GL_ZERO, GL_ONE);  // alpha: the distance behind
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.size()));
     ++stats.draw_calls;
     stats.particles += static_cast<int>(list.size());

@@ -96,6 +96,7 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   // An overhead map has no haze.
   const glm::vec2 fog = v.orthographic ? glm::vec2(1e6f, 2e6f) : glm::vec2(env.fog_start, env.fog_end);
   glUniform2fv(mp.fog, 1, glm::value_ptr(fog));
+  glUniform1f(mp.code_distance, code_distance ? 1.0f : 0.0f);
   glUniformMatrix4fv(mp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
   glUniform1f(mp.shadow_texel, shadow_texel);
   glUniform1f(mp.shadow_bias, shadow_normal_bias);
@@ -110,7 +111,8 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   if (!transparent.empty()) {
     std::sort(transparent.begin(), transparent.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Alpha keeps the distance of what lies behind.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
     // Back to front; neighbours of one mesh still share a draw.
     std::size_t i = 0;
@@ -202,6 +204,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glEnable(GL_SCISSOR_TEST);
+  I.code_distance = smooth;
   for (const CameraItem* c : cams) {
     const glm::vec4 vp = glm::clamp(c->camera->viewport, glm::vec4(0.0f), glm::vec4(1.0f));
     const int px = static_cast<int>(vp.x * static_cast<float>(w)), py = static_cast<int>(vp.y * static_cast<float>(h));
@@ -214,6 +217,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     ++stats_.cameras;
   }
   glDisable(GL_SCISSOR_TEST);
+  I.code_distance = false;
   if (smooth) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);

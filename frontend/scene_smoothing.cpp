@@ -1,4 +1,4 @@
-#include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "frontend/scene_impl.hpp"
 
@@ -6,38 +6,50 @@ namespace rc {
 
 namespace {
 
+// A full-screen triangle at the depth the pass asks for.
 const char* smooth_vs = R"(
+uniform float u_z;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, u_z, 1.0);
 }
 )";
 
-// Edges found from the lumas of the four diagonal neighbours; the pixel is then averaged along
-// the edge, further the closer the edge runs to an axis (where the stairs are long), and the
-// shorter average is kept where the longer one would reach past the neighbourhood's range.
-// Pixels without contrast are discarded after five unfiltered reads: a software rasterizer
-// skips the rest for every block of pixels that all leave, and most of a picture is flat. The
-// world is copied beneath first, so discarded pixels show it as it is.
+// Jagged edges are where one thing stands in front of another. The world's opaque pixels carry
+// their distance in alpha, so two filtered reads, each the mean of a 2x2 block diagonal to the
+// other, tell where the distance jumps; textures with contrast (windows, road lines) make no
+// edges, as they did to a test by brightness alone. This first pass only marks those pixels in
+// the depth buffer: a software rasterizer runs the code after a discard for every pixel, but
+// skips a whole block of pixels that fail the depth test.
+const char* mark_fs = R"(
+uniform sampler2D u_world;
+uniform vec2 u_texel;
+out vec4 frag;
+void main() {
+  vec2 uv = gl_FragCoord.xy * u_texel;
+  vec2 t = u_texel * 0.5;
+  // 0.015 of the code is a tenth of the distance.
+  if (abs(textureLod(u_world, uv - t, 0.0).a - textureLod(u_world, uv + t, 0.0).a) < 0.015) discard;
+  frag = vec4(0.0);
+}
+)";
+
+// On the marked pixels: averaged along the edge that the four blocks' lumas show, further the
+// closer it runs to an axis (where the stairs are long); the shorter average is kept where the
+// longer one would leave the blocks' range.
 const char* smooth_fs = R"(
 uniform sampler2D u_world;
 uniform vec2 u_texel;
 out vec4 frag;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(vec2 uv) { return textureLod(u_world, uv, 0.0).rgb; }
-float luma_at(ivec2 p, ivec2 last) { return luma(texelFetch(u_world, clamp(p, ivec2(0), last), 0).rgb); }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(u_world, 0) - 1;
-  float lm = luma_at(p, last);
-  float nw = luma_at(p + ivec2(-1, -1), last);
-  float ne = luma_at(p + ivec2(1, -1), last);
-  float sw = luma_at(p + ivec2(-1, 1), last);
-  float se = luma_at(p + ivec2(1, 1), last);
-  float lo = min(lm, min(min(nw, ne), min(sw, se)));
-  float hi = max(lm, max(max(nw, ne), max(sw, se)));
-  if (hi - lo < max(0.0833, hi * 0.166)) discard;
-  vec2 uv = (vec2(p) + 0.5) * u_texel;
+  vec2 uv = gl_FragCoord.xy * u_texel;
+  vec2 t = u_texel * 0.5;
+  float nw = luma(at(uv - t)), se = luma(at(uv + t));
+  float ne = luma(at(uv + vec2(t.x, -t.y))), sw = luma(at(uv + vec2(-t.x, t.y)));
+  float lo = min(min(nw, ne), min(sw, se));
+  float hi = max(max(nw, ne), max(sw, se));
   vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
   dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
@@ -48,14 +60,20 @@ void main() {
 }
 )";
 
+bool make_pass(const char* fs, gl::Program& prog, GLint& texel, GLint& z, std::string& error) {
+  prog = gl::make_program(smooth_vs, fs, error);
+  if (!prog) return false;
+  texel = gl::uniform(prog, "u_texel");
+  z = gl::uniform(prog, "u_z");
+  glUseProgram(prog.id());
+  glUniform1i(gl::uniform(prog, "u_world"), 3);
+  return true;
+}
+
 }  // namespace
 
 bool SceneRenderer::Impl::init_smoothing(std::string& error) {
-  smooth_prog = gl::make_program(smooth_vs, smooth_fs, error);
-  if (!smooth_prog) return false;
-  e_texel = gl::uniform(smooth_prog, "u_texel");
-  glUseProgram(smooth_prog.id());
-  glUniform1i(gl::uniform(smooth_prog, "u_world"), 3);
+  if (!make_pass(mark_fs, mark_prog, m_texel, m_z, error) || !make_pass(smooth_fs, smooth_prog, e_texel, e_z, error)) return false;
   smooth_vao = gl::make_vertex_array();
   return true;
 }
@@ -65,18 +83,37 @@ void SceneRenderer::Impl::smooth_edges(RenderStats& stats) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, world_w, world_h, 0, 0, world_w, world_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  glUseProgram(smooth_prog.id());
-  glUniform2f(e_texel, 1.0f / static_cast<float>(world_w), 1.0f / static_cast<float>(world_h));
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_2D, world_color.id());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(smooth_vao.id());
+  const float tx = 1.0f / static_cast<float>(world_w), ty = 1.0f / static_cast<float>(world_h);
+
+  // Edge pixels get depth 0 over a cleared 1, colour untouched.
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUseProgram(mark_prog.id());
+  glUniform2f(m_texel, tx, ty);
+  glUniform1f(m_z, -1.0f);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.draw_calls;
+
+  // Then smoothed where the depth test passes, half way in.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_GREATER);
+  glUseProgram(smooth_prog.id());
+  glUniform2f(e_texel, tx, ty);
+  glUniform1f(e_z, 0.0f);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  stats.draw_calls += 2;
+
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
 }
