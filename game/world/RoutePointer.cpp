@@ -12,6 +12,21 @@
 
 namespace rc {
 
+namespace {
+
+glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+
+// The point of a lane nearest to `at` in the ground plane, and how far off that is.
+std::pair<glm::vec3, float> on_lane(const Lane& lane, glm::vec3 at) {
+  const glm::vec3 a = flat(lane.start), ab = flat(lane.end) - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 1e-6f ? std::clamp(glm::dot(flat(at) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  const glm::vec3 p = a + ab * t;
+  return {p, glm::length(flat(at) - p)};
+}
+
+}  // namespace
+
 TypeInfo RoutePointer::reflect() {
   return TypeBuilder<RoutePointer>("RoutePointer")
       .field("goal", &RoutePointer::goal)
@@ -21,6 +36,9 @@ TypeInfo RoutePointer::reflect() {
       .field("straight_within", &RoutePointer::straight_within)
       .field("replan_seconds", &RoutePointer::replan_seconds)
       .field("tilt", &RoutePointer::tilt)
+      .field("start_search", &RoutePointer::start_search)
+      .field("turn_around", &RoutePointer::turn_around)
+      .field("goal_search", &RoutePointer::goal_search)
       .field("routed", &RoutePointer::routed)
       .field("aim", &RoutePointer::aim);
 }
@@ -28,7 +46,6 @@ TypeInfo RoutePointer::reflect() {
 glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead) {
   if (path.empty()) return at;
   if (path.size() == 1) return path.front();
-  auto flat = [](glm::vec3 v) { return glm::vec3(v.x, 0.0f, v.z); };
   std::size_t best = 0;
   float best_t = 0.0f, best_d = std::numeric_limits<float>::max();
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -53,13 +70,45 @@ glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 a
   return path.back();
 }
 
+
 void RoutePointer::replan(const GameObject& car, const GameObject& target) {
   path_.clear();
   since_plan_ = 0.0f;
   const std::vector<RoadMap*> maps = engine().components<RoadMap>();
   if (maps.empty() || !maps.front()->network) return;
-  const std::optional<Route> route = maps.front()->network->route(car.position(), target.position(), car.forward());
-  if (route) path_ = route->points;
+  const RoadNetwork& net = *maps.front()->network;
+  const glm::vec3 heading = flat(car.forward());
+  // Every lane close by may start the way: the one the car drives along, the one beside it (a
+  // U-turn, worth taking when the goal lies behind), the cross streets of a junction or of the
+  // kerb it ended up on. A goal on a street is reached from either of its lanes. The shortest way
+  // wins, a start against the car's heading paying extra.
+  struct End {
+    const Lane* lane;
+    glm::vec3 at;
+    float off;
+  };
+  std::vector<End> starts, goals;
+  for (const Lane& lane : net.lanes()) {
+    if (const auto [p, off] = on_lane(lane, car.position()); off <= start_search) starts.push_back({&lane, p, off});
+    if (const auto [p, off] = on_lane(lane, target.position()); off <= goal_search) goals.push_back({&lane, p, off});
+  }
+  float best = std::numeric_limits<float>::max();
+  for (const End& s : starts) {
+    const float against = glm::dot(s.lane->direction, heading) < 0.0f ? turn_around : 0.0f;
+    for (const End& g : goals) {
+      if (s.off + against + g.off >= best) continue;
+      const std::optional<Route> route = net.route(s.at, g.at, s.lane->direction);
+      if (!route || route->points.empty()) continue;
+      const float score = s.off + against + route->length + g.off;
+      if (score < best) {
+        best = score;
+        path_ = route->points;
+      }
+    }
+  }
+  // Off the streets (a yard, a chase car on the grass): the usual plan to the nearest lane.
+  if (goals.empty())
+    if (const std::optional<Route> route = net.route(car.position(), target.position(), car.forward())) path_ = route->points;
 }
 
 void RoutePointer::late_update() {

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the guidance arrow's model along the way to drive rather than the straight line: it
 // points at a spot `lead` metres ahead on the road route to `goal`, so before a junction it shows
-// the turn to take. Near the goal, or with no road map or no route, it points where its parent
+// the turn to take; with the goal behind, it shows the U-turn rather than a loop round the
+// blocks. Near the goal, or with no road map or no route, it points where its parent
 // (the arrow that looks straight at the goal) does. Its tip is raised by `tilt`, and it rolls
 // about its own length so its flat face turns to `view`: a flat arrow then never shows its edge,
 // whichever way it points.
@@ -19,10 +20,13 @@ class RoutePointer : public Script<RoutePointer> {
   Ref<GameObject> goal;
   Ref<GameObject> vehicle;
   Ref<GameObject> view;  // the camera it shows its face to
-  float lead = 22.0f;
+  float lead = 26.0f;
   float straight_within = 28.0f;  // ground distance to the goal where the route gives way
   float replan_seconds = 0.25f;
   float tilt = 20.0f;
+  float start_search = 20.0f;  // lanes this close to the car may start the route
+  float turn_around = 50.0f;   // metres a start against the car's heading counts extra
+  float goal_search = 8.0f;    // lanes this close to the goal may end it
 
   // Read-outs: whether the last frame followed a route, and the spot it pointed at.
   bool routed = false;

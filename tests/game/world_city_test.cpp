@@ -259,6 +259,11 @@ TEST(WorldCity, TheArrowShowsTheWayAlongTheStreetsAndTheStopBannerComesUpAtTheCr
   EXPECT_TRUE(banner.active_self());
   // Close by, the arrow turns to the goal itself.
   EXPECT_FALSE(pointer.routed);
+  // Driven past it: turn round, rather than a lap of the blocks.
+  f.put_player(start.position() + start.forward() * 45.0f + glm::vec3(0.0f, 0.6f, 0.0f), start.forward());
+  f.seconds(0.5);
+  ASSERT_TRUE(pointer.routed);
+  EXPECT_LT(glm::dot(flat(model.forward()), flat(start.forward())), -0.5f);
 }
 
 TEST(WorldCity, TheLabelShowsTheStoredDistanceInWholeMetres) {
