@@ -156,9 +156,12 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const CityPlace& pl
   GameObject& scene = engine.create("CrashSite", &root);
   scene.set_position(place.position);
   scene.set_euler({0.0f, place.yaw_degrees, 0.0f});
-  prop(engine, scene, "Wreck", {6.5f, 0.55f, 3.0f}, MeshDesc{MeshKind::car_body, {1.9f, 1.1f, 4.3f}}, look::wreck,
-       {0.0f, 35.0f, 12.0f})
-      .add<BoxCollider>(glm::vec3(1.9f, 1.1f, 4.3f));
+  // The body lies tipped over; its collider stands upright and tall, so a car that hits it stops
+  // against it rather than riding up onto a ramp and hanging there with its wheels off the ground.
+  GameObject& wreck = child(engine, scene, "Wreck", {6.5f, 0.0f, 3.0f}, 35.0f);
+  wreck.add<BoxCollider>(glm::vec3(1.9f, 2.4f, 4.3f), glm::vec3(0.0f, 1.2f, 0.0f));
+  prop(engine, wreck, "Body", {0.0f, 0.55f, 0.0f}, MeshDesc{MeshKind::car_body, {1.9f, 1.1f, 4.3f}}, look::wreck,
+       {0.0f, 0.0f, 12.0f});
   for (int k = 0; k < 4; ++k)
     prop(engine, scene, "Cone " + std::to_string(k + 1), {4.0f + 1.3f * static_cast<float>(k), 0.35f, -2.5f},
          MeshDesc{MeshKind::cone, {0.4f, 0.7f, 0.4f}}, look::cone);
