@@ -4,6 +4,7 @@
 
 #include "content/car_paint.hpp"
 #include "content/city.hpp"
+#include "content/city_parts.hpp"
 #include "content/menu_ui.hpp"
 #include "content/mission_parts.hpp"
 #include "engine/animation.hpp"
@@ -96,6 +97,7 @@ namespace {
 struct GoalSpan {
   float width = 7.0f;
   float centre_x = 0.0f;  // to the right of the place, along its local x
+  float length = 7.0f;    // along the road; the race start lies just ahead of its car
 };
 
 GoalSpan span_at(const CityPlace& place) {
@@ -106,16 +108,23 @@ GoalSpan span_at(const CityPlace& place) {
   return {.width = road.width + 1.0f, .centre_x = -road.lane_offset};
 }
 
-constexpr float goal_length = 7.0f;  // along the road; the race start lies just ahead of its car
+// A stop beside a scene on the pavement (the crash site): the street and that pavement up to the
+// scene, and longer, so a driver who heads for the wreck itself has arrived too.
+GoalSpan with_pavement(GoalSpan street) {
+  constexpr float extra = city::pavement_width + 0.5f;
+  return {.width = street.width + extra, .centre_x = street.centre_x + extra * 0.5f, .length = 11.0f};
+}
 
 // A goal: a glowing frame on the road and a gate standing over it, both as wide as the trigger
 // the car drives into, an arrow turning above and a column of light seen over the roofs.
-GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const CityPlace& place, const Material& mat) {
+GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const CityPlace& place, const Material& mat,
+               bool with_the_pavement = false) {
   GameObject& g = engine.create(name, &root);
   g.tag = name;
   g.set_position(place.position);
   g.set_euler({0.0f, place.yaw_degrees, 0.0f});
-  const GoalSpan span = span_at(place);
+  const GoalSpan span = with_the_pavement ? with_pavement(span_at(place)) : span_at(place);
+  const float goal_length = span.length;
   g.add<BoxCollider>(glm::vec3(span.width, 3.0f, goal_length), glm::vec3(span.centre_x, 1.5f, 0.0f)).is_trigger = true;
   GameObject& zone = child(engine, g, "Zone", {span.centre_x, 0.04f, 0.0f});
   const float strip = 0.4f;
@@ -254,7 +263,8 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const CityPlace& pl
 GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, const MissionLevel& level,
                                 const MissionSceneRefs& refs) {
   GameObject& root = engine.create("Level " + std::to_string(number), &parent);
-  GameObject& start_point = goal(engine, root, "StartPoint", city_place(level.start_point), look::start_ring);
+  GameObject& start_point = goal(engine, root, "StartPoint", city_place(level.start_point), look::start_ring,
+                                 level.kind == MissionKind::pickup_scene);
   GameObject& end_point = goal(engine, root, "EndPoint", city_place(level.end_point), look::end_ring);
   if (player_ends_at_end_point(level.kind)) end_point.add<EndPointLevel3>();
   end_point.set_active(false);

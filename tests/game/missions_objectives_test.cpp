@@ -89,14 +89,14 @@ struct Pickup : ::testing::Test {
   Rigidbody& body() { return f.player().need<Rigidbody>(); }
 };
 
-TEST(PickupSpot, ACarInEitherLaneFromEitherWayStopsAtTheCrashSite) {
+TEST(PickupSpot, ACarAnywhereAcrossTheStreetOrOnTheCrashPavementStopsAtTheCrashSite) {
   struct Case {
     const char* what;
     float aside;  // metres to the right of the crash site's lane centre
     bool reversed;
   };
   const Case cases[] = {{"own lane", 0.0f, false}, {"other lane", -5.0f, false}, {"other lane, coming the other way", -5.0f, true},
-                        {"by the far kerb", -7.0f, false}};
+                        {"by the far kerb", -7.0f, false}, {"on the pavement by the wreck", 4.5f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MissionFixture f;
