@@ -266,6 +266,23 @@ TEST(WorldCity, TheArrowShowsTheWayAlongTheStreetsAndTheStopBannerComesUpAtTheCr
   EXPECT_LT(glm::dot(flat(model.forward()), flat(start.forward())), -0.5f);
 }
 
+TEST(WorldCity, ARestartLeavesOneBeaconOnTheLevelsFirstObjective) {
+  MissionFixture f(true);  // with the ad manager, which outlives scene loads
+  f.drive(1);
+  f.seconds(1.0);
+  f.level_object(1, "StartPoint").set_active(false);  // on to the hospital
+  f.level_object(1, "EndPoint").set_active(true);
+  f.frames(2);
+  f.call(f.gm(), "Restart");
+  f.frames(3);
+  f.call(f.gm(), "Instruction_Next");
+  f.frames(3);
+  ASSERT_EQ(f.engine.components<ObjectiveBeacon>().size(), 1u);
+  const GameObject& beacon = f.engine.components<ObjectiveBeacon>().front()->object();
+  EXPECT_EQ(f.engine.find_with_tag("StartPoint"), &beacon);
+  EXPECT_NEAR(glm::distance(beacon.position(), f.level_object(1, "StartPoint").position()), 0.0f, 1e-3f);
+}
+
 TEST(WorldCity, TheLabelShowsTheStoredDistanceInWholeMetres) {
   CityFixture f;
   f.object("NavigationHud").need<NavigationHud>().set_enabled(false);
