@@ -1,6 +1,7 @@
 #include "game/parking/ParkingControls.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/ui_input.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
@@ -23,11 +24,17 @@ void ParkingControls::update() {
     Button* button = b.get_if();
     return button && button->pressable() ? button : nullptr;
   };
+  // Esc reaches only a button a tap could reach: an end card over the HUD keeps the pause button
+  // from it, or the pause panel would open under the card.
+  auto reachable = [&](const Ref<Button>& b) {
+    Button* button = pressable(b);
+    return button && ui_hit_test(e, button->rect(e.canvas_width).center()) == button ? button : nullptr;
+  };
 
   if (in.pressed(Action::pause)) {
-    if (Button* b = pressable(pause_button)) {
+    if (Button* b = reachable(pause_button)) {
       b->click();
-    } else if (Button* r = pressable(resume_button)) {
+    } else if (Button* r = reachable(resume_button)) {
       r->click();
     }
   }
