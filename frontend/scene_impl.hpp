@@ -190,9 +190,9 @@ struct SceneRenderer::Impl {
     gl::Program prog;
     int taps = 0;
     GLint view_proj = -1, shadow_matrix = -1, shadow_texel = -1, shadow_bias = -1, sun_dir = -1, sun_color = -1, ambient = -1,
-          camera_pos = -1, fog_color = -1, fog = -1, code_distance = -1;
+          camera_pos = -1, fog_color = -1, fog = -1;
   };
-  MeshProgram mesh_progs[3];
+  MeshProgram mesh_progs[2][3];  // without and with the distance in alpha
   GLint d_view_proj;
   GLint s_inv_view_proj, s_top, s_horizon, s_fog_color, s_sun_dir, s_sun_color, s_time, s_clouds;
   GLint p_view_proj, p_right, p_up;

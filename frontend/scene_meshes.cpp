@@ -14,9 +14,9 @@ namespace rc {
 
 namespace {
 
-// Compiled once per shadow form (SHADOW_TAPS 0, 1 or 4): a software rasterizer runs every
-// branch of a shader, so a level without shadows must not carry their code (nor, at that
-// level, the sun's highlight).
+// Compiled once per shadow form (SHADOW_TAPS 0, 1 or 4), with and without the distance code
+// the edge pass reads: a software rasterizer runs every branch of a shader, so a level without
+// shadows must not carry their code (nor, at that level, the sun's highlight).
 const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -80,7 +80,6 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
-uniform float u_code_distance;
 out vec4 frag;
 
 float shadow_at() {
@@ -140,8 +139,12 @@ void main() {
   float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
   // Opaque pixels of the screen's world carry their distance in alpha (logarithmic, 0.25 m to
   // 1 km) for the edge pass; see scene_smoothing.cpp.
-  float coded = mix(1.0, clamp((log2(max(d, 0.25)) + 2.0) / 12.0, 0.0, 1.0), u_code_distance);
+#if CODE_DISTANCE
+  float coded = clamp((log2(max(d, 0.25)) + 2.0) / 12.0, 0.0, 1.0);
   frag = vec4(mix(color, u_fog_color, f), v_extra.z < 0.999 ? v_extra.z : coded);
+#else
+  frag = vec4(mix(color, u_fog_color, f), v_extra.z);
+#endif
 }
 )";
 
@@ -149,10 +152,12 @@ void main() {
 
 bool SceneRenderer::Impl::init_meshes(std::string& error) {
   const int taps[3] = {0, 1, 4};
-  for (int i = 0; i < 3; ++i) {
-    const std::string define = "#define SHADOW_TAPS " + std::to_string(taps[i]) + "\n";
-    MeshProgram& m = mesh_progs[i];
-    m.taps = taps[i];
+  for (int i = 0; i < 6; ++i) {
+    // The distance code costs a fifth of a frame where no edge pass reads it.
+    std::string define = "#define SHADOW_TAPS " + std::to_string(taps[i % 3]);
+    define += i < 3 ? "\n#define CODE_DISTANCE 0\n" : "\n#define CODE_DISTANCE 1\n";
+    MeshProgram& m = mesh_progs[i / 3][i % 3];
+    m.taps = taps[i % 3];
     m.prog = gl::make_program((define + mesh_vs).c_str(), (define + mesh_fs).c_str(), error);
     if (!m.prog) return false;
     auto u = [&](const char* n) { return gl::uniform(m.prog, n); };
@@ -166,7 +171,6 @@ bool SceneRenderer::Impl::init_meshes(std::string& error) {
     m.camera_pos = u("u_camera_pos");
     m.fog_color = u("u_fog_color");
     m.fog = u("u_fog");
-    m.code_distance = u("u_code_distance");
     glUseProgram(m.prog.id());
     glUniform1i(u("u_textures"), 0);
     glUniform1i(u("u_shadow"), 1);

@@ -85,7 +85,7 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   glDisable(GL_BLEND);
   const bool use_shadows = shadows && shadow_valid;
   const int taps = use_shadows ? quality.shadow_taps : 0;
-  const MeshProgram& mp = mesh_progs[taps <= 0 ? 0 : taps == 1 ? 1 : 2];
+  const MeshProgram& mp = mesh_progs[code_distance ? 1 : 0][taps <= 0 ? 0 : taps == 1 ? 1 : 2];
   glUseProgram(mp.prog.id());
   glUniformMatrix4fv(mp.view_proj, 1, GL_FALSE, glm::value_ptr(v.view_proj));
   glUniform3fv(mp.camera_pos, 1, glm::value_ptr(v.position));
@@ -96,7 +96,6 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   // An overhead map has no haze.
   const glm::vec2 fog = v.orthographic ? glm::vec2(1e6f, 2e6f) : glm::vec2(env.fog_start, env.fog_end);
   glUniform2fv(mp.fog, 1, glm::value_ptr(fog));
-  glUniform1f(mp.code_distance, code_distance ? 1.0f : 0.0f);
   glUniformMatrix4fv(mp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
   glUniform1f(mp.shadow_texel, shadow_texel);
   glUniform1f(mp.shadow_bias, shadow_normal_bias);
