@@ -7,43 +7,53 @@ const std::vector<MissionLevel>& mission_levels() {
       {.title = "Ambulance call",
        .story = "A car has crashed at the crossroads and the driver is hurt. Get the ambulance there, "
                 "let the crew load the injured and rush them to the hospital before time runs out.",
-       .start = "start_1", .start_point = "crash_site", .end_point = "hospital", .kind = MissionKind::pickup_scene},
+       .start = "start_1", .start_point = "crash_site", .end_point = "hospital", .kind = MissionKind::pickup_scene,
+       .lost = "Out of time - the patient needed the hospital sooner."},
       {.title = "Bus stop",
        .story = "Passengers are waiting at the stop. Pull in, let them board, then take them on to the "
                 "terminal. Keep the bus out of the harbour!",
-       .start = "start_2", .start_point = "bus_stop", .end_point = "bus_station", .kind = MissionKind::bus_stop},
+       .start = "start_2", .start_point = "bus_stop", .end_point = "bus_station", .kind = MissionKind::bus_stop,
+       .lost = "The bus went into the harbour."},
       {.title = "Fire!",
        .story = "Smoke is rising from a block in the city centre. Race the fire engine to the burning "
                 "building and put the fire out with the hose before it spreads.",
-       .start = "start_3", .start_point = "fire_station", .end_point = "fire_site", .kind = MissionKind::firefighting},
+       .start = "start_3", .start_point = "fire_station", .end_point = "fire_site", .kind = MissionKind::firefighting,
+       .lost = "Out of time - the fire got away."},
       {.title = "Race",
        .story = "A street racer has challenged you. Beat the opponent from the start line to the "
                 "finish. Second place is not an option.",
-       .start = "start_4", .start_point = "race_start", .end_point = "race_finish", .kind = MissionKind::race},
+       .start = "start_4", .start_point = "race_start", .end_point = "race_finish", .kind = MissionKind::race,
+       .lost = "The opponent crossed the finish line first."},
       {.title = "The depot",
        .story = "A delivery is due at the depot. Drive to the gate, wait for it to open and park inside "
                 "the yard. Mind the water on the way.",
-       .start = "start_5", .start_point = "depot_gate", .end_point = "depot", .kind = MissionKind::gate},
+       .start = "start_5", .start_point = "depot_gate", .end_point = "depot", .kind = MissionKind::gate,
+       .lost = "The car went into the water."},
       {.title = "Prisoner transport",
        .story = "A prisoner waits at the court. Collect him before his accomplice's car gets there, "
                 "then deliver him safely to the prison.",
-       .start = "start_6", .start_point = "court", .end_point = "prison", .kind = MissionKind::prisoner},
+       .start = "start_6", .start_point = "court", .end_point = "prison", .kind = MissionKind::prisoner,
+       .lost = "The accomplice's car reached the court first."},
       {.title = "Chase",
        .story = "A getaway car is fleeing the scene of a robbery. Catch it and ram it until it can go no "
                 "further, before it reaches its escape route.",
-       .start = "start_7", .start_point = "harbour", .end_point = "chase_escape", .kind = MissionKind::chase},
+       .start = "start_7", .start_point = "harbour", .end_point = "chase_escape", .kind = MissionKind::chase,
+       .lost = "The getaway car reached its escape route."},
       {.title = "Street race",
        .story = "Three racers wait at the start line tonight. Watch the start, then beat all of them to "
                 "the finish.",
-       .start = "start_8", .start_point = "race_start", .end_point = "race_finish", .kind = MissionKind::street_race},
+       .start = "start_8", .start_point = "race_start", .end_point = "race_finish", .kind = MissionKind::street_race,
+       .lost = "A racer crossed the finish line first."},
       {.title = "Follow",
        .story = "Two suspects are on the move. Follow them to their hideout, but stay close: lose sight "
                 "of them by more than fifty metres and they are gone.",
-       .start = "start_9", .start_point = "fuel_station", .end_point = "hideout", .kind = MissionKind::follow},
+       .start = "start_9", .start_point = "fuel_station", .end_point = "hideout", .kind = MissionKind::follow,
+       .lost = "You fell more than 50 m behind the suspects."},
       {.title = "Rally and refuel",
        .story = "Drive the rally through seven checkpoint gates across the city, then fill up at the "
                 "fuel station before the clock runs out.",
-       .start = "start_10", .start_point = "race_finish", .end_point = "fuel_station", .kind = MissionKind::rally},
+       .start = "start_10", .start_point = "race_finish", .end_point = "fuel_station", .kind = MissionKind::rally,
+       .lost = "Out of time before the tank was full."},
   };
   return levels;
 }

@@ -32,6 +32,7 @@ struct MissionLevel {
   std::string start_point;  // the first leg's goal
   std::string end_point;    // the second leg's goal
   MissionKind kind = MissionKind::drive;
+  std::string lost;         // the failure card's line: how this level is lost
 };
 
 // Level n is element n - 1.

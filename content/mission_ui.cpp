@@ -1,10 +1,13 @@
 // The mission scene's screens: the HUD, the instruction pages with their typed stories, the
-// pause, completion and failure panels and the fade-in overlay.
+// pause, completion and failure panels (the failure card says how the level was lost) and the
+// fade-in overlay.
 #include "content/menu_ui.hpp"
+#include "content/mission_levels.hpp"
 #include "content/mission_parts.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui_build.hpp"
 #include "game/missions/FadeOverlay.hpp"
+#include "game/missions/FailReason.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/UITextTypeWriter.hpp"
 
@@ -108,8 +111,12 @@ void build_fail(Engine& engine, GameObject& canvas, GameManager& gm) {
            "close");
   ui_text(engine, card, "Title", "MISSION FAILED", at({0.5f, 0.0f}, {0.0f, 112.0f}, {560.0f, 60.0f}), 46.0f,
           palette::danger, TextAlign::center, true);
-  ui_text(engine, card, "Hint", "Try again - the city is counting on you.", at({0.5f, 0.0f}, {0.0f, 180.0f}, {540.0f, 36.0f}),
-          26.0f, palette::text_dim, TextAlign::center);
+  Text& hint = ui_text(engine, card, "Hint", "Try again - the city is counting on you.",
+                       at({0.5f, 0.0f}, {0.0f, 180.0f}, {540.0f, 72.0f}), 26.0f, palette::text_dim, TextAlign::center);
+  FailReason& reason = hint.object().add<FailReason>();
+  reason.manager = &gm;
+  reason.label = &hint;
+  for (const MissionLevel& level : mission_levels()) reason.reasons.push_back(level.lost);
   ui_button(engine, card, "Restart", "RESTART", at({0.5f, 1.0f}, {-140.0f, -28.0f}, {250.0f, 76.0f}), gm, "Restart", {},
             palette::go);
   ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {140.0f, -28.0f}, {250.0f, 76.0f}), gm, "home", {},

@@ -1,0 +1,30 @@
+#pragma once
+// The failure card's line: how the level being played is lost. Each level has one way to lose,
+// so the level's own line says what went wrong (out of time, into the water, beaten to it).
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+
+namespace rc {
+
+class GameManager;
+
+class FailReason : public Script<FailReason> {
+ public:
+  Ref<GameManager> manager;
+  Ref<Text> label;
+  std::vector<std::string> reasons;  // level n's line is element n - 1; an empty one keeps the label
+
+  static TypeInfo reflect();
+  void remap_refs(const CloneMap& map) override {
+    manager.remap(map);
+    label.remap(map);
+  }
+
+  void on_enable() override;
+};
+
+}  // namespace rc
