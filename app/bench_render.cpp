@@ -407,11 +407,14 @@ int run_render_bench(std::ostream& out) {
   });
   const Figures floor_b = measure(engine, *frontend, "RenderFloor", high, 1.0);
   const double floor_ms = (floor_a.frame_ms + floor_b.frame_ms) * 0.5;
+  // A clear and a present alone, so what the floor's HUD costs shows beside it.
+  const Figures bare = measure(engine, *frontend, "RenderEmpty", high, 1.0);
 
   Figures floor = floor_a;
   floor.frame_ms = floor_ms;
   line(out, "render.floor_fps", 1000.0 / floor_ms, "fps", floor, names, floor_ms,
-       ", \"floor_first_ms\": " + number(floor_a.frame_ms) + ", \"floor_last_ms\": " + number(floor_b.frame_ms));
+       ", \"floor_first_ms\": " + number(floor_a.frame_ms) + ", \"floor_last_ms\": " + number(floor_b.frame_ms) +
+           ", \"bare_floor_ms\": " + number(bare.frame_ms));
   // The menu at the default level (High); parking at Medium; the city at High, as before.
   const Figures& m = menus[static_cast<std::size_t>(high)];
   line(out, "render.menu_fps", m.fps, "fps", m, names, floor_ms, other_levels(menus, high, names));
