@@ -108,25 +108,26 @@ GoalSpan span_at(const CityPlace& place) {
   return {.width = road.width + 1.0f, .centre_x = -road.lane_offset};
 }
 
-// A stop beside a scene on the pavement (the crash site): the street and that pavement up to the
-// scene, and longer, so a driver who heads for the wreck itself has arrived too.
-GoalSpan with_pavement(GoalSpan street) {
+// The ambulance's stops take in both pavements too, and are longer: a driver heading for the wreck
+// itself, or who has strayed onto the pavement, has arrived as well.
+GoalSpan with_pavements(GoalSpan street) {
   constexpr float extra = city::pavement_width + 0.5f;
-  return {.width = street.width + extra, .centre_x = street.centre_x + extra * 0.5f, .length = 11.0f};
+  return {.width = street.width + 2.0f * extra, .centre_x = street.centre_x, .length = 11.0f};
 }
 
 // A goal: a glowing frame on the road and a gate standing over it, both as wide as the trigger
 // the car drives into, an arrow turning above and a column of light seen over the roofs.
 GameObject& goal(Engine& engine, GameObject& root, const std::string& name, const CityPlace& place, const Material& mat,
-               bool with_the_pavement = false) {
+               bool with_the_pavements = false) {
   GameObject& g = engine.create(name, &root);
   g.tag = name;
   g.set_position(place.position);
   g.set_euler({0.0f, place.yaw_degrees, 0.0f});
-  const GoalSpan span = with_the_pavement ? with_pavement(span_at(place)) : span_at(place);
+  const GoalSpan span = with_the_pavements ? with_pavements(span_at(place)) : span_at(place);
   const float goal_length = span.length;
   g.add<BoxCollider>(glm::vec3(span.width, 3.0f, goal_length), glm::vec3(span.centre_x, 1.5f, 0.0f)).is_trigger = true;
-  GameObject& zone = child(engine, g, "Zone", {span.centre_x, 0.04f, 0.0f});
+  GameObject& marks = child(engine, g, "Markers", {0.0f, 0.0f, 0.0f});
+  GameObject& zone = child(engine, marks, "Zone", {span.centre_x, 0.04f, 0.0f});
   const float strip = 0.4f;
   for (int side = -1; side <= 1; side += 2) {
     const float s = static_cast<float>(side);
@@ -140,14 +141,14 @@ GameObject& goal(Engine& engine, GameObject& root, const std::string& name, cons
         ->cast_shadows = false;
   }
   // A hoop centred on the road: its lower half lies under the ground, so an arch stands over it.
-  prop(engine, g, "Arch", {span.centre_x, 0.0f, 0.0f}, MeshDesc{MeshKind::ring, {span.width, 11.0f, 0.5f}}, mat)
+  prop(engine, marks, "Arch", {span.centre_x, 0.0f, 0.0f}, MeshDesc{MeshKind::ring, {span.width, 11.0f, 0.5f}}, mat)
       .get<MeshRenderer>()
       ->cast_shadows = false;
-  GameObject& arrow = prop(engine, g, "Arrow", {span.centre_x, 4.2f, 0.0f}, MeshDesc{MeshKind::arrow, {1.4f, 1.6f, 0.5f}}, mat,
+  GameObject& arrow = prop(engine, marks, "Arrow", {span.centre_x, 4.2f, 0.0f}, MeshDesc{MeshKind::arrow, {1.4f, 1.6f, 0.5f}}, mat,
                            {180.0f, 0.0f, 0.0f});
   arrow.add<Spin>().degrees_per_second = 120.0f;
   // A column of light seen over the roofs: the way to the goal from anywhere in the city.
-  prop(engine, g, "Beacon", {span.centre_x, 30.0f, 0.0f}, MeshDesc{MeshKind::cylinder, {1.8f, 52.0f, 1.8f}}, mat)
+  prop(engine, marks, "Beacon", {span.centre_x, 30.0f, 0.0f}, MeshDesc{MeshKind::cylinder, {1.8f, 52.0f, 1.8f}}, mat)
       .get<MeshRenderer>()
       ->cast_shadows = false;
   return g;
@@ -265,7 +266,8 @@ GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, 
   GameObject& root = engine.create("Level " + std::to_string(number), &parent);
   GameObject& start_point = goal(engine, root, "StartPoint", city_place(level.start_point), look::start_ring,
                                  level.kind == MissionKind::pickup_scene);
-  GameObject& end_point = goal(engine, root, "EndPoint", city_place(level.end_point), look::end_ring);
+  GameObject& end_point = goal(engine, root, "EndPoint", city_place(level.end_point), look::end_ring,
+                               level.kind == MissionKind::pickup_scene);
   if (player_ends_at_end_point(level.kind)) end_point.add<EndPointLevel3>();
   end_point.set_active(false);
   if (level.kind == MissionKind::pickup_scene) {

@@ -38,6 +38,7 @@
 #include "game/missions/level12.hpp"
 #include "game/missions/level8script.hpp"
 #include "game/missions/prisonerend.hpp"
+#include "game/world/ShowWhile.hpp"
 #include "game/world/StopCue.hpp"
 #include "game/world/fallow.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
@@ -197,6 +198,10 @@ void add_stop_cue(Engine& engine, GameManager& gm, const MissionSceneRefs& refs,
   cue.spot = lv.start;
   cue.player = refs.player;
   cue.cue = banner;
+  // The crash site's gate and column stay out of the cutscene's shots, which hide the HUD.
+  ShowWhile& marks = lv.start->add<ShowWhile>();
+  marks.shown = lv.start->child("Markers");
+  marks.source = &hud;
 }
 
 // ---- the levels ----

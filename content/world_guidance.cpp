@@ -14,6 +14,7 @@
 #include "game/world/My_camera.hpp"
 #include "game/world/ObjectiveBeacon.hpp"
 #include "game/world/RoutePointer.hpp"
+#include "game/world/ShowWhile.hpp"
 #include "game/world/my_displaydistance.hpp"
 #include "packages/navhud/navigation_hud.hpp"
 
@@ -43,7 +44,7 @@ GameObject& beacon(Engine& engine) {
   return b;
 }
 
-void guidance_arrow(Engine& engine, GameObject& player, GameObject& goal, GameObject* view) {
+void guidance_arrow(Engine& engine, GameObject& player, GameObject& goal, GameObject* view, GameObject* hud) {
   GameObject& arrow = engine.create("GuidanceArrow", &player);
   arrow.local_position = {0.0f, 2.2f, 0.0f};
   arrow.add<ArrowDirection>();
@@ -64,6 +65,13 @@ void guidance_arrow(Engine& engine, GameObject& player, GameObject& goal, GameOb
   rim.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.62f, 0.2f, 2.4f}},
                         Material{.color = {0.42f, 0.20f, 0.02f, 1.0f}, .emission = 0.2f})
       .cast_shadows = false;
+  // Only while the HUD is up: a cutscene's camera would see it edge on, and after the ending
+  // there is nowhere left to go.
+  if (hud) {
+    ShowWhile& with_hud = arrow.add<ShowWhile>();
+    with_hud.shown = &model;
+    with_hud.source = hud;
+  }
 }
 
 My_camera& minimap_camera(Engine& engine, GameObject& player) {
@@ -108,17 +116,17 @@ void minimap_panel(Engine& engine, GameObject& hud, My_camera& zoom, HoldButton&
 void build_world_guidance(Engine& engine, const WorldRefs& refs) {
   GameObject& goal = beacon(engine);
   if (!refs.player) return;
-  guidance_arrow(engine, *refs.player, goal, refs.player_cam);
+  GameObject* hud = refs.manager ? refs.manager->hud_Canvas.get_if() : nullptr;
+  guidance_arrow(engine, *refs.player, goal, refs.player_cam, hud);
   // Made before the zoom, so a press reaches it in the same frame.
   HoldButton& relay = engine.create("ZoomRelay").add<HoldButton>();
   My_camera& zoom = minimap_camera(engine, *refs.player);
   GameObject& nav_object = engine.create("NavigationHud");
   NavigationHud& nav = nav_object.add<NavigationHud>();
   if (refs.player_cam) nav.view = refs.player_cam->get<Camera>();
-  if (refs.manager && refs.manager->hud_Canvas.get_if()) {
-    GameObject& hud = refs.manager->hud_Canvas.get();
-    nav.indicator_parent = &hud;
-    minimap_panel(engine, hud, zoom, relay);
+  if (hud) {
+    nav.indicator_parent = hud;
+    minimap_panel(engine, *hud, zoom, relay);
   }
 }
 

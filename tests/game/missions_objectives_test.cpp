@@ -89,14 +89,15 @@ struct Pickup : ::testing::Test {
   Rigidbody& body() { return f.player().need<Rigidbody>(); }
 };
 
-TEST(PickupSpot, ACarAnywhereAcrossTheStreetOrOnTheCrashPavementStopsAtTheCrashSite) {
+TEST(PickupSpot, ACarAnywhereAcrossTheStreetOrItsPavementsStopsAtTheCrashSite) {
   struct Case {
     const char* what;
     float aside;  // metres to the right of the crash site's lane centre
     bool reversed;
   };
   const Case cases[] = {{"own lane", 0.0f, false}, {"other lane", -5.0f, false}, {"other lane, coming the other way", -5.0f, true},
-                        {"by the far kerb", -7.0f, false}, {"on the pavement by the wreck", 4.5f, false}};
+                        {"by the far kerb", -7.0f, false}, {"on the pavement by the wreck", 4.5f, false},
+                        {"on the far pavement", -9.5f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MissionFixture f;
@@ -108,6 +109,21 @@ TEST(PickupSpot, ACarAnywhereAcrossTheStreetOrOnTheCrashPavementStopsAtTheCrashS
     f.player().need<Rigidbody>().teleport(start.position() + right * c.aside + glm::vec3(0.0f, 0.6f, 0.0f), facing);
     f.frames(3);
     EXPECT_TRUE(f.level_object(1, "CrashSite/Cutscene").active_self());
+  }
+}
+
+TEST(PickupSpot, TheHospitalTakesACarOnEitherPavement) {
+  for (const float aside : {4.5f, -9.5f}) {
+    SCOPED_TRACE(aside);
+    MissionFixture f;
+    f.drive(1);
+    f.seconds(1.5);
+    f.level_object(1, "StartPoint").set_active(false);
+    GameObject& end = f.level_object(1, "EndPoint");
+    end.set_active(true);
+    f.player().need<Rigidbody>().teleport(end.position() + end.right() * aside + glm::vec3(0.0f, 0.6f, 0.0f), end.rotation());
+    f.frames(3);
+    EXPECT_TRUE(f.gm().CompletePanel->active_self());
   }
 }
 
