@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include <glm/common.hpp>
@@ -82,6 +83,9 @@ uniform sampler2D u_atlas;
 flat in vec2 v_glyph;
 uniform sampler2D u_atlas;
 #endif
+#ifdef COPY
+uniform sampler2D u_copy;
+#endif
 in vec4 v_color;
 out vec4 frag;
 float sd_round_box(vec2 p, vec2 b, float r) {
@@ -115,6 +119,9 @@ void main() {
   float a = 1.0 - smoothstep(-0.6, 0.6, sd_round_box(v_local, v_box.xy, v_box.z));
   frag = vec4(t.rgb * c.rgb, 1.0) * c.a * a;
 #endif
+#ifdef COPY
+  frag = texture(u_copy, v_uv);
+#endif
 }
 )";
 
@@ -138,8 +145,8 @@ glm::vec4 darken(glm::vec4 c, float by) { return {glm::vec3(c) * (1.0f - by), c.
 // Shape modes travel to the shader as floats; kept as float constants so comparisons need no casts.
 constexpr float mode_shape = 0.0f, mode_sprite = 1.0f, mode_text = 2.0f, mode_image = 3.0f, mode_shadowed_text = 4.0f;
 
-enum class Pass { shape, glyph, image, shadowed_text };
-constexpr int pass_count = 4;
+enum class Pass { shape, glyph, image, shadowed_text, copy };
+constexpr int pass_count = 5;
 
 Pass pass_of(float mode) {
   if (mode == mode_shape) return Pass::shape;
@@ -165,7 +172,7 @@ Rect fill_clip(Fill fill, glm::vec2 centre, glm::vec2 half) {
 
 struct UiRenderer::Impl {
   gl::Program programs[pass_count];  // by Pass
-  GLint u_screen[pass_count] = {-1, -1, -1, -1};
+  GLint u_screen[pass_count] = {-1, -1, -1, -1, -1};
   gl::VertexArray vao;
   gl::Buffer vbo;
   std::size_t capacity = 0;
@@ -201,6 +208,20 @@ struct UiRenderer::Impl {
   std::vector<Batch> batches;  // the first `batch_count` are this frame's; the rest keep their storage
   std::size_t batch_count = 0;
   std::vector<UiVertex> staging;
+
+  // A UI that stays the same from frame to frame (a menu at rest) is drawn once into `kept`
+  // and then copied: one layer of pixels over what it covers instead of every panel, shadow
+  // and glyph. A UI that changes, or shows a render texture, is drawn as it is.
+  struct Kept {
+    std::vector<UiVertex> verts;             // last frame's, to compare
+    std::vector<std::size_t> batch_sizes;    // and how they were batched
+    gl::Texture texture;
+    gl::Framebuffer framebuffer;
+    int width = 0, height = 0;
+    bool drawn = false;
+    std::vector<UiVertex> copy;              // tiles of the screen the UI touches
+  } kept;
+  std::vector<std::size_t> batch_sizes;
   int width = 1, height = 1;
   bool transformed = false;
   glm::mat2 xf_m{1.0f};
@@ -216,6 +237,10 @@ struct UiRenderer::Impl {
     glm::vec2 half, centre;
     GLuint image;
   };
+
+  void draw_batches(int& draw_calls);
+  bool same_as_kept();
+  void keep(int& draw_calls);
 
   UiVertex vertex_at(const QuadAttrs& a, glm::vec2 p) const {
     const glm::vec2 size = glm::max(a.q.size(), glm::vec2(1e-6f));
@@ -331,7 +356,8 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   Impl& I = *impl_;
   fonts_ = &fonts;
-  const char* defines[pass_count] = {"#define SHAPE\n", "#define GLYPH\n", "#define IMAGE\n", "#define GLYPH\n#define SHADOWED\n"};
+  const char* defines[pass_count] = {"#define SHAPE\n", "#define GLYPH\n", "#define IMAGE\n", "#define GLYPH\n#define SHADOWED\n",
+                                     "#define COPY\n"};
   for (int i = 0; i < pass_count; ++i) {
     const std::string vs = std::string(defines[i]) + ui_vs;
     const std::string fs = std::string(defines[i]) + ui_fs;
@@ -345,6 +371,8 @@ bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
   }
   glUseProgram(I.programs[static_cast<int>(Pass::image)].id());
   glUniform1i(gl::uniform(I.programs[static_cast<int>(Pass::image)], "u_image"), 2);
+  glUseProgram(I.programs[static_cast<int>(Pass::copy)].id());
+  glUniform1i(gl::uniform(I.programs[static_cast<int>(Pass::copy)], "u_copy"), 2);
 
   I.vao = gl::make_vertex_array();
   I.vbo = gl::make_buffer();
@@ -497,6 +525,121 @@ void UiRenderer::text(Rect r, std::string_view str, float px, glm::vec4 color, T
   }
 }
 
+namespace {
+
+constexpr int copy_tile = 32;  // pixels; the UI's copy covers the tiles its pieces touch
+
+}  // namespace
+
+void UiRenderer::Impl::draw_batches(int& draw_calls) {
+  const std::size_t bytes = staging.size() * sizeof(UiVertex);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging.data());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_tex.id());
+  int current = -1;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < batch_count; ++i) {
+    const Batch& b = batches[i];
+    const std::size_t count = b.verts.size();
+    if (count == 0) continue;
+    if (static_cast<int>(b.pass) != current) {
+      current = static_cast<int>(b.pass);
+      glUseProgram(programs[current].id());
+    }
+    if (b.pass == Pass::image) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, b.image);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    first += count;
+    ++draw_calls;
+  }
+}
+
+// Same pieces in the same batches as last frame, and nothing whose pixels change by themselves.
+bool UiRenderer::Impl::same_as_kept() {
+  batch_sizes.clear();
+  bool live_image = false;
+  for (std::size_t i = 0; i < batch_count; ++i) {
+    batch_sizes.push_back(batches[i].verts.size() * pass_count + static_cast<std::size_t>(batches[i].pass));
+    live_image = live_image || batches[i].pass == Pass::image;
+  }
+  const bool same = !live_image && batch_sizes == kept.batch_sizes && staging.size() == kept.verts.size() &&
+                    std::memcmp(staging.data(), kept.verts.data(), staging.size() * sizeof(UiVertex)) == 0;
+  if (!same) {
+    kept.verts = staging;
+    kept.batch_sizes = batch_sizes;
+    kept.drawn = false;
+  }
+  return same;
+}
+
+void UiRenderer::Impl::keep(int& draw_calls) {
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  if (!kept.framebuffer || kept.width != width || kept.height != height) {
+    kept.texture = gl::make_texture();
+    glBindTexture(GL_TEXTURE_2D, kept.texture.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    kept.framebuffer = gl::make_framebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.texture.id(), 0);
+    kept.width = width;
+    kept.height = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer.id());
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw_batches(draw_calls);  // premultiplied over nothing: the copy blends as the pieces would
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+
+  // The tiles any piece touches, a run of them along each row as one quad.
+  const int cols = (width + copy_tile - 1) / copy_tile, rows = (height + copy_tile - 1) / copy_tile;
+  std::vector<std::uint8_t> touched(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+  for (std::size_t i = 0; i < batch_count; ++i)
+    for (const Rect& a : batches[i].areas) {
+      const int x0 = std::clamp(static_cast<int>(std::floor(a.min.x)) / copy_tile, 0, cols - 1);
+      const int y0 = std::clamp(static_cast<int>(std::floor(a.min.y)) / copy_tile, 0, rows - 1);
+      const int x1 = std::clamp(static_cast<int>(std::ceil(a.max.x)) / copy_tile, 0, cols - 1);
+      const int y1 = std::clamp(static_cast<int>(std::ceil(a.max.y)) / copy_tile, 0, rows - 1);
+      if (a.max.x <= 0.0f || a.max.y <= 0.0f || a.min.x >= static_cast<float>(width) || a.min.y >= static_cast<float>(height)) continue;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) touched[static_cast<std::size_t>(y * cols + x)] = 1;
+    }
+  kept.copy.clear();
+  const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
+  auto corner = [&](float x, float y) {
+    UiVertex v{};
+    v.pos = {x, y};
+    v.uv = {x / screen.x, 1.0f - y / screen.y};  // the texture's rows run bottom up
+    return v;
+  };
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols;) {
+      if (!touched[static_cast<std::size_t>(y * cols + x)]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < cols && touched[static_cast<std::size_t>(y * cols + x)]) ++x;
+      const float l = static_cast<float>(start * copy_tile), r = std::min(static_cast<float>(x * copy_tile), screen.x);
+      const float t = static_cast<float>(y * copy_tile), b = std::min(static_cast<float>((y + 1) * copy_tile), screen.y);
+      const UiVertex q[6] = {corner(l, t), corner(r, t), corner(r, b), corner(l, t), corner(r, b), corner(l, b)};
+      kept.copy.insert(kept.copy.end(), std::begin(q), std::end(q));
+    }
+  kept.drawn = true;
+}
+
 void UiRenderer::flush() {
   Impl& I = *impl_;
   I.staging.clear();
@@ -505,7 +648,6 @@ void UiRenderer::flush() {
     I.batch_count = 0;
     return;
   }
-  glViewport(0, 0, I.width, I.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -515,31 +657,23 @@ void UiRenderer::flush() {
     glUseProgram(I.programs[i].id());
     glUniform2f(I.u_screen[i], static_cast<float>(I.width), static_cast<float>(I.height));
   }
+  glViewport(0, 0, I.width, I.height);
   glBindVertexArray(I.vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, I.vbo.id());
-  const std::size_t bytes = I.staging.size() * sizeof(UiVertex);
-  if (bytes > I.capacity) I.capacity = std::max(bytes, I.capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.staging.data());
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, I.atlas_tex.id());
-  int current = -1;
-  std::size_t first = 0;
-  for (std::size_t i = 0; i < I.batch_count; ++i) {
-    const Impl::Batch& b = I.batches[i];
-    const std::size_t count = b.verts.size();
-    if (count == 0) continue;
-    if (static_cast<int>(b.pass) != current) {
-      current = static_cast<int>(b.pass);
-      glUseProgram(I.programs[current].id());
-    }
-    if (b.pass == Pass::image) {
-      glActiveTexture(GL_TEXTURE2);
-      glBindTexture(GL_TEXTURE_2D, b.image);
-      glActiveTexture(GL_TEXTURE0);
-    }
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
-    first += count;
+  // Kept from the second frame alike: a UI that changes every frame never pays for the copy.
+  if (!I.same_as_kept()) {
+    I.draw_batches(draw_calls_);
+  } else {
+    if (!I.kept.drawn || I.kept.width != I.width || I.kept.height != I.height) I.keep(draw_calls_);
+    const std::size_t bytes = I.kept.copy.size() * sizeof(UiVertex);
+    if (bytes > I.capacity) I.capacity = std::max(bytes, I.capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.kept.copy.data());
+    glUseProgram(I.programs[static_cast<int>(Pass::copy)].id());
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, I.kept.texture.id());
+    glActiveTexture(GL_TEXTURE0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.kept.copy.size()));
     ++draw_calls_;
   }
   glActiveTexture(GL_TEXTURE0);

@@ -2,7 +2,8 @@
 // Draws the engine's widget model: canvases by sort order, widgets in hierarchy order, with
 // rounded panels and their shadows, buttons with pressed and disabled looks, sliders, toggles,
 // images with fills, sprites and text. Everything goes into one vertex stream; a program for
-// shapes, one for glyphs and pictures and one for render textures draw it in order.
+// shapes, one for glyphs and pictures, one for shadowed text and one for render textures draw
+// it in order. A UI that stays the same from frame to frame is drawn once and copied.
 #include <functional>
 #include <memory>
 #include <string>

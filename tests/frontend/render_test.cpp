@@ -513,6 +513,40 @@ TEST_F(RenderTest, LaterWidgetsCoverEarlierOnesWhateverTheyAreDrawnWith) {
   EXPECT_EQ(through_lid, 0);
 }
 
+// A UI at rest is drawn once and then copied: the copy blends like the panels themselves, and
+// a change after it was kept shows at once.
+TEST_F(RenderTest, AUiAtRestIsKeptAndAChangeShowsAtOnce) {
+  Image* top = nullptr;
+  engine.scenes().add("Rest", [&](Engine& e) {
+    GameObject& canvas = e.create("Canvas");
+    canvas.add<Canvas>();
+    auto image = [&](glm::vec2 at, glm::vec4 color) -> Image& {
+      Image& im = e.create("Panel", &canvas).add<Image>();
+      im.layout = RectLayout::anchored({0.0f, 0.0f}, at, {300.0f, 200.0f});
+      im.layout.pivot = {0.0f, 0.0f};
+      im.style = ImageStyle::flat;
+      im.color = color;
+      return im;
+    };
+    image({100.0f, 100.0f}, {1.0f, 0.0f, 0.0f, 0.5f});
+    top = &image({250.0f, 200.0f}, {0.0f, 0.0f, 1.0f, 0.5f});
+  });
+  engine.load_scene_now("Rest");
+  frames(4);
+  const glm::vec3 bg = shot("bg.png").at(5, 5);  // the plain clear behind a scene without cameras
+  const Picture kept = shot("kept.png");
+  const glm::vec3 red = 0.5f * glm::vec3(1.0f, 0.0f, 0.0f) + 0.5f * bg;
+  EXPECT_LT(off(at_canvas(kept, {150.0f, 150.0f}), red), 0.02f);
+  EXPECT_LT(off(at_canvas(kept, {300.0f, 250.0f}), 0.5f * glm::vec3(0.0f, 0.0f, 1.0f) + 0.5f * red), 0.02f);
+  EXPECT_LT(off(at_canvas(kept, {800.0f, 500.0f}), bg), 0.01f);
+
+  top->color = {0.0f, 1.0f, 0.0f, 1.0f};
+  frames(1);
+  const Picture changed = shot("changed.png");
+  EXPECT_LT(off(at_canvas(changed, {300.0f, 250.0f}), {0.0f, 1.0f, 0.0f}), 0.02f);
+  EXPECT_LT(off(at_canvas(changed, {150.0f, 150.0f}), red), 0.02f);
+}
+
 // Clockwise fills from twelve o'clock at amounts whose edge falls in every quarter of the turn,
 // on round and square images: a pixel a little before the edge is filled, one a little after is not.
 TEST_F(RenderTest, RadialFillsEndWhereTheirAmountSays) {
