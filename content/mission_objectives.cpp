@@ -26,6 +26,7 @@
 #include "game/missions/Level3.hpp"
 #include "game/missions/Level_11.hpp"
 #include "game/missions/OpponentStarter.hpp"
+#include "game/missions/RacePlate.hpp"
 #include "game/missions/WaterFail.hpp"
 #include "game/missions/checkpoints.hpp"
 #include "game/missions/cutscene11.hpp"
@@ -233,10 +234,35 @@ void bus_stop(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, con
   add_water(engine, *lv.root);
 }
 
-void race(Engine& engine, GameManager& gm, const LevelParts& lv) {
+// The race plate top left, with the counters: the player's place and the gap along the route.
+void add_race_plate(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv,
+                    const std::vector<GameObject*>& rivals) {
+  GameObject& counters = *gm.hud_Canvas->child("Counters");
+  // 236 wide: at 4:3 the counters end before the level badge.
+  GameObject& panel = ui_group(engine, counters, "RacePlate " + lv.root->name, at({0.0f, 0.0f}, {0.0f, 0.0f}, {236.0f, 80.0f}));
+  Image& plate = ui_image(engine, panel, "Plate", fill(), palette::bar);
+  RacePlate& race_plate = lv.root->add<RacePlate>();
+  race_plate.place = &ui_text(engine, plate.object(), "Place", "1st / 2", at({0.0f, 0.0f}, {12.0f, 4.0f}, {116.0f, 40.0f}),
+                              30.0f, palette::gold, TextAlign::left, true);
+  ui_text(engine, plate.object(), "ToGoCaption", "TO FINISH", at({1.0f, 0.0f}, {-10.0f, 6.0f}, {96.0f, 16.0f}), 13.0f,
+          palette::text_dim, TextAlign::right, true);
+  race_plate.to_go = &ui_text(engine, plate.object(), "ToGo", "", at({1.0f, 0.0f}, {-10.0f, 22.0f}, {96.0f, 24.0f}), 20.0f,
+                              palette::text, TextAlign::right, true);
+  race_plate.gap = &ui_text(engine, plate.object(), "Gap", "", at({0.0f, 1.0f}, {12.0f, -6.0f}, {212.0f, 26.0f}), 18.0f,
+                            palette::text, TextAlign::left, true);
+  race_plate.player = refs.player;
+  race_plate.finish = lv.end;
+  for (GameObject* r : rivals) race_plate.rivals.emplace_back(r);
+  race_plate.plate = &panel;
+  panel.set_active(false);
+}
+
+void race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
   const CityPlace start = city_place("race_start");
   const CityPlace finish = city_place("race_finish");
-  const glm::vec3 grid = beside(start, 0.0f, -3.5f);
+  // In the player's lane, a little past the start line: beside it was the oncoming lane, which
+  // the rival then drove until its path found its own side.
+  const glm::vec3 grid = beside(start, 10.0f, 0.0f);
   GameObject& rival = driven_car(engine, *lv.root, "Rival", "Enemy", grid, start.yaw_degrees, look::rival,
                                  road_path(grid, finish.position), 8.0f);
   level04& line = lv.start->add<level04>();
@@ -244,6 +270,7 @@ void race(Engine& engine, GameManager& gm, const LevelParts& lv) {
   line.StartPoint = lv.start;
   line.Enemy = &rival;
   lv.end->add<endpointLevel04>().gm = &gm;
+  add_race_plate(engine, gm, refs, lv, {&rival});
 }
 
 void gate(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
@@ -369,6 +396,7 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
   endPointLevel11& end = lv.end->add<endPointLevel11>();
   end.l11 = &cs;
   for (GameObject* r : rivals) end.enmy.emplace_back(r);
+  add_race_plate(engine, gm, refs, lv, rivals);
 }
 
 void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
@@ -586,7 +614,7 @@ void build_mission_objectives(Engine& engine, GameManager& gm, const MissionScen
         add_stop_cue(engine, gm, refs, lv);
         break;
       case MissionKind::bus_stop: bus_stop(engine, gm, refs, lv); break;
-      case MissionKind::race: race(engine, gm, lv); break;
+      case MissionKind::race: race(engine, gm, refs, lv); break;
       case MissionKind::gate: gate(engine, gm, refs, lv); break;
       case MissionKind::prisoner: prisoner(engine, gm, lv); break;
       case MissionKind::chase: chase(engine, gm, lv); break;

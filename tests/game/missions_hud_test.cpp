@@ -1,0 +1,144 @@
+// What the mission HUD and the failure card tell the player: how a level was lost, the race
+// plate's place and gap, and a race rival that starts on its own side of the road.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "engine/physics/rigidbody.hpp"
+#include "engine/ui.hpp"
+#include "game/missions/CountdownScript.hpp"
+#include "game/missions/EnemyCatch.hpp"
+#include "game/missions/RacePlate.hpp"
+#include "game/missions/WaterFail.hpp"
+#include "game/missions/distanceFail.hpp"
+#include "game/missions/endPointLevel11.hpp"
+#include "game/missions/endpointLevel04.hpp"
+#include "game/missions/prisonerend.hpp"
+#include "packages/waypoints/waypoint_follower.hpp"
+#include "tests/game/mission_fixture.hpp"
+
+namespace rc::testing {
+namespace {
+
+std::string reason_shown(MissionFixture& f) { return f.object("Panels/FailPanel/Card/Hint").need<Text>().text; }
+
+// Each level lost by its own failure source, set off as play would, says how on the card.
+TEST(FailReasons, EachLevelsFailureSourceSaysWhyOnTheCard) {
+  struct Case {
+    int level;
+    std::function<void(MissionFixture&)> lose;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {1, [](MissionFixture& f) { f.object("Levels/Level 1/Countdown").need<CountdownScript>().img->set_fill_amount(1.0f); f.frames(1); },
+       "Out of time - the patient needed the hospital sooner."},
+      {2, [](MissionFixture& f) { f.object("Levels/Level 2/Water").need<WaterFail>().on_trigger_enter(f.player()); },
+       "The bus went into the harbour."},
+      {4, [](MissionFixture& f) { f.level_object(4, "EndPoint").need<endpointLevel04>().on_trigger_enter(f.level_object(4, "Rival")); },
+       "The opponent crossed the finish line first."},
+      {6, [](MissionFixture& f) { f.level_object(6, "Accomplice").need<prisonerend>().on_trigger_enter(f.level_object(6, "StartPoint")); },
+       "The accomplice's car reached the court first."},
+      {7, [](MissionFixture& f) { f.level_object(7, "Getaway").need<EnemyCatch>().on_trigger_enter(f.level_object(7, "EscapeZone")); },
+       "The getaway car reached its escape route."},
+      {8, [](MissionFixture& f) { f.level_object(8, "EndPoint").need<endPointLevel11>().on_trigger_enter(f.level_object(8, "Rival 2")); },
+       "A racer crossed the finish line first."},
+      {9,
+       [](MissionFixture& f) {
+         GameObject& suspect = f.level_object(9, "Suspect 2");
+         suspect.need<distanceFail>().set_enabled(true);
+         f.player().need<Rigidbody>().teleport(suspect.position() + glm::vec3(80.0f, 0.0f, 0.0f), f.player().rotation());
+         f.frames(2);
+       },
+       "You fell more than 50 m behind the suspects."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    MissionFixture f;
+    f.drive(c.level);
+    c.lose(f);
+    ASSERT_TRUE(f.gm().FailPanel->active_self());
+    EXPECT_EQ(reason_shown(f), c.reason);
+  }
+}
+
+TEST(RacePlate, MeasuresAlongTheLineAndNamesPlaces) {
+  const std::vector<glm::vec3> corner{{0, 0, 0}, {0, 0, 100}, {100, 0, 100}};
+  struct Case {
+    glm::vec3 at;
+    float along;
+  };
+  for (const Case c : {Case{{0, 0, -5}, -5.0f}, Case{{3, 7, 40}, 40.0f}, Case{{50, 0, 104}, 150.0f}, Case{{120, 0, 100}, 220.0f}})
+    EXPECT_NEAR(distance_along(corner, c.at), c.along, 1e-3f) << c.at.x << "," << c.at.z;
+  EXPECT_EQ(distance_along({}, {1, 2, 3}), 0.0f);
+  for (const auto& [n, text] : std::vector<std::pair<int, std::string>>{
+           {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}})
+    EXPECT_EQ(ordinal(n), text);
+}
+
+struct RaceHud : ::testing::Test {
+  MissionFixture f;
+  std::string plate_text(int level, const std::string& what) {
+    return f.object("hud_Canvas/Counters/RacePlate Level " + std::to_string(level) + "/Plate/" + what).need<Text>().text;
+  }
+  void put_player(glm::vec3 at) { f.player().need<Rigidbody>().teleport(at + glm::vec3(0, 0.8f, 0), f.player().rotation()); }
+};
+
+TEST_F(RaceHud, TheRaceShowsThePlayersPlaceAndTheGapAlongTheRoute) {
+  f.drive(4);
+  f.frames(1);
+  GameObject& rival = f.level_object(4, "Rival");
+  const std::vector<glm::vec3>& path = rival.need<WaypointFollower>().points;
+  RacePlate& plate = f.level_object(4, "").need<RacePlate>();
+  EXPECT_TRUE(f.object("hud_Canvas/Counters/RacePlate Level 4").active_in_hierarchy());
+  // On the grid the rival waits a little ahead.
+  EXPECT_EQ(plate.position, 2);
+  EXPECT_EQ(plate_text(4, "Place"), "2nd / 2");
+  EXPECT_EQ(plate_text(4, "Gap").rfind("CAR AHEAD ", 0), 0u);
+  // Far along the route the player leads, by what the route says, not the straight line.
+  ASSERT_GE(path.size(), 4u);
+  put_player(path[3]);
+  f.frames(2);
+  EXPECT_EQ(plate.position, 1);
+  EXPECT_EQ(plate_text(4, "Place"), "1st / 2");
+  EXPECT_NEAR(plate.gap_metres, distance_along(path, path[3]) - distance_along(path, rival.position()), 2.0f);
+  EXPECT_EQ(plate_text(4, "Gap").rfind("YOU LEAD BY ", 0), 0u);
+  const float to_go = distance_along(path, f.level_object(4, "EndPoint").position()) - distance_along(path, f.player().position());
+  EXPECT_NEAR(std::stof(plate_text(4, "ToGo")), to_go, 2.0f) << plate_text(4, "ToGo");
+}
+
+TEST_F(RaceHud, OnlyRaceLevelsShowAPlateAndTheStreetRaceCountsFourCars) {
+  f.drive(8);
+  f.frames(1);
+  EXPECT_TRUE(f.object("hud_Canvas/Counters/RacePlate Level 8").active_in_hierarchy());
+  EXPECT_FALSE(f.object("hud_Canvas/Counters/RacePlate Level 4").active_self());
+  EXPECT_NE(plate_text(8, "Place").find(" / 4"), std::string::npos) << plate_text(8, "Place");
+  MissionFixture other;
+  other.drive(2);
+  other.frames(1);
+  for (int level : {4, 8}) EXPECT_FALSE(other.object("hud_Canvas/Counters/RacePlate Level " + std::to_string(level)).active_self());
+}
+
+// The level 4 rival stands in the player's lane, facing the same way, and keeps to it as it sets
+// off: its first stretch runs along the lane the player starts on, not the oncoming one.
+TEST_F(RaceHud, TheRaceRivalStartsAndDrivesOffInThePlayersLane) {
+  f.drive(4);
+  GameObject& rival = f.level_object(4, "Rival");
+  const GameObject& marker = f.gm().positions[3].get();
+  const glm::vec3 ahead = glm::normalize(glm::vec3(marker.forward().x, 0.0f, marker.forward().z));
+  const glm::vec3 right{ahead.z, 0.0f, -ahead.x};
+  auto aside = [&](glm::vec3 p) { return glm::dot(p - marker.position(), right); };
+  EXPECT_NEAR(aside(rival.position()), 0.0f, 0.6f) << "in the player's lane";
+  EXPECT_GT(glm::dot(rival.position() - f.level_object(4, "StartPoint").position(), ahead), 0.0f) << "past the start line";
+  EXPECT_GT(glm::dot(rival.forward(), marker.forward()), 0.95f);
+  rival.need<WaypointFollower>().set_enabled(true);
+  for (int i = 0; i < 40; ++i) {
+    f.frames(6);
+    if (glm::dot(rival.position() - marker.position(), ahead) > 60.0f) break;
+    EXPECT_NEAR(aside(rival.position()), 0.0f, 1.0f) << "after " << (i + 1) * 6 << " frames";
+  }
+}
+
+}  // namespace
+}  // namespace rc::testing
