@@ -4,6 +4,7 @@
 #include "adnet/ad_views.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
+#include "game/ads/AdBreakPlacement.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/GDPRScript.hpp"
 
@@ -15,25 +16,27 @@ GameObject& build_ad_break_template(Engine& engine, GameObject& parent) {
   root.add<Canvas>().sort_order = adnet::ad_break_sort_order;
 
   // A card, not a full-screen cover, and it takes no taps: only the ad's close or failure
-  // removes it, so the game under it must stay usable.
+  // removes it, so the game under it must stay usable. Slim, and placed at an edge where it
+  // hides no panel's title, cash or buttons.
   GameObject& card = engine.create("Card", &root);
   Image& img = card.add<Image>();
-  img.layout = RectLayout::centered({0.0f, 0.0f}, {480.0f, 150.0f});
+  img.layout = RectLayout::anchored({0.5f, 0.0f}, {0.0f, 12.0f}, {420.0f, 96.0f});
   img.color = {0.07f, 0.09f, 0.16f, 0.92f};
 
   GameObject& title = engine.create("Title", &card);
   Text& t = title.add<Text>();
-  t.layout = RectLayout::anchored({0.5f, 0.0f}, {0.0f, 24.0f}, {440.0f, 50.0f});
+  t.layout = RectLayout::anchored({0.5f, 0.0f}, {0.0f, 8.0f}, {400.0f, 42.0f});
   t.text = "Ad Break";
-  t.font_size = 40.0f;
+  t.font_size = 34.0f;
   t.bold = true;
 
   GameObject& note = engine.create("Note", &card);
   Text& n = note.add<Text>();
-  n.layout = RectLayout::anchored({0.5f, 1.0f}, {0.0f, -24.0f}, {440.0f, 36.0f});
+  n.layout = RectLayout::anchored({0.5f, 1.0f}, {0.0f, -10.0f}, {400.0f, 32.0f});
   n.text = "An ad will start in a moment";
-  n.font_size = 24.0f;
+  n.font_size = 22.0f;
   n.color = {0.8f, 0.84f, 0.95f, 1.0f};
+  root.add<AdBreakPlacement>().card = &img;
   return root;
 }
 
