@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/city.hpp"
+#include "content/city_parts.hpp"
 #include "content/mission_objectives.hpp"
 #include "content/menu_ui.hpp"
 #include "content/mission_parts.hpp"
@@ -16,6 +17,7 @@
 #include "game/parking/ParkingControls.hpp"
 #include "game/parking/breaklights.hpp"
 #include "engine/physics/raycast_vehicle.hpp"  // VehicleController holds one by unique_ptr
+#include "packages/vehicle/camera_clearance.hpp"
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/drive_controls.hpp"
 #include "packages/vehicle/speed_readout.hpp"
@@ -65,6 +67,10 @@ void build_mission_scene(Engine& engine) {
   chase.distance = 7.5f;
   chase.height = 3.0f;
   rig.add<Camera>().field_of_view = 60.0f;
+  // After the follow camera: lamp posts and walls between the car and the camera draw it in.
+  CameraClearance& clearance = rig.add<CameraClearance>();
+  clearance.target = &player;
+  clearance.layer_mask = 1 << city::scenery_layer;
 
   GameObject& positions = engine.create("positions");
   GameObject& levels_root = engine.create("Levels");
