@@ -24,9 +24,9 @@ struct QualityProfile {
   int shadow_taps = 4;
   float shadow_distance = 90.0f;
   float draw_distance = 1.0f;  // times each camera's far clip
-  // An edge-smoothing pass over the world's outlines: multisampling would double a software
-  // rasterizer's frame; this pass adds about a sixth of Medium's, still too much for the level
-  // such machines play at.
+  // Edge smoothing over the world's outlines: multisampling would double a software
+  // rasterizer's frame; this adds about a third of Medium's, too much for the level such
+  // machines play at.
   bool smooth_edges = false;
   bool trilinear = true;       // blend between texture mip levels (else the nearest level)
   // Side of the textures cameras draw into (the minimap): a map shown some 220 pixels wide at
