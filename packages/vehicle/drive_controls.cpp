@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
 #include "engine/ui_build.hpp"
+#include "engine/ui_input.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
@@ -46,7 +47,10 @@ void DriveControls::on_disable() {
   dragging_ = false;
   pedal_was_ = false;
   wheel_angle = 0.0f;
-  if (VehicleController* v = vehicle.get_if()) v->external_input = {};
+  if (VehicleController* v = vehicle.get_if()) {
+    v->external_input = {};
+    v->controls_covered = false;
+  }
 }
 
 void DriveControls::update() {
@@ -82,9 +86,12 @@ void DriveControls::update() {
   in.brake = held(brake_pedal) ? 1.0f : 0.0f;
   in.handbrake = held(handbrake_button);
   v->external_input = in;
+  // A panel over the pedals (a level's end card) takes keys and pads from the car, as it takes taps.
+  const Button* go = accelerate_pedal.get_if();
+  v->controls_covered = go && go->visible() && ui_hit_test(engine(), go->rect(engine().canvas_width).center()) != go;
 
   bool pedal = in.throttle > 0.0f || in.brake > 0.0f;
-  if (v->use_device_input) {
+  if (v->use_device_input && !v->controls_covered) {
     const Input& dev = engine().input();
     pedal = pedal || dev.held(Action::accelerate) || dev.held(Action::brake) || dev.throttle_axis > 0.3f || dev.brake_axis > 0.3f;
   }

@@ -45,6 +45,7 @@ TypeInfo VehicleController::reflect() {
   TypeInfo info = TypeBuilder<VehicleController>("VehicleController")
                       .field("engine_running", &VehicleController::engine_running)
                       .field("use_device_input", &VehicleController::use_device_input)
+                      .field("controls_covered", &VehicleController::controls_covered)
                       .field("speed_kmh", &VehicleController::speed_kmh)
                       .field("gear", &VehicleController::gear)
                       .field("rpm", &VehicleController::rpm)
@@ -118,7 +119,7 @@ DriveInput VehicleController::gather_input() {
   float keys = 0.0f;
   float axis = 0.0f;
   const GameObject* controls = driving_controls.get_if();
-  if (use_device_input && (!controls || controls->active_in_hierarchy())) {
+  if (use_device_input && !controls_covered && (!controls || controls->active_in_hierarchy())) {
     const Input& in = engine().input();
     d.throttle = std::max(in.held(Action::accelerate) ? 1.0f : 0.0f, clean(in.throttle_axis, 0.0f, 1.0f));
     d.brake = std::max(in.held(Action::brake) ? 1.0f : 0.0f, clean(in.brake_axis, 0.0f, 1.0f));

@@ -40,6 +40,9 @@ class VehicleController : public Script<VehicleController> {
   // The car's on-screen driving controls: when set, the devices drive only while they are
   // shown, so a level that hides them (instructions, cutscenes, pause, an ending) stops the car.
   Ref<GameObject> driving_controls;
+  // Set by the driving controls while a panel lies over them (a level's end card): the devices
+  // wait then too, as a tap on the covered pedals would do nothing.
+  bool controls_covered = false;
   // Input from the on-screen controls or an autopilot; combined with the devices (the larger
   // pedal and the steer of larger magnitude win).
   DriveInput external_input;
