@@ -1,6 +1,6 @@
 #pragma once
-// Puts the ad-break notice where it hides nothing a player reads or presses: the first of a few
-// spots along the screen's edges that leaves every shown button, heading and banner clear.
+// Puts the ad-break notice where it hides nothing a player reads or presses: the free spot
+// nearest the top centre that leaves every shown button, heading, cash text and banner clear.
 #include <vector>
 
 #include "engine/component.hpp"
@@ -9,13 +9,13 @@
 
 namespace rc {
 
-// The rectangles the notice must keep clear of: every shown button, bold text (titles, cash)
-// and banner, on any canvas but the notice's own.
+// The rectangles the notice must keep clear of: every shown button, bold text (titles, cash,
+// names) and banner, on any canvas but the notice's own, that no modal backdrop dims.
 std::vector<Rect> ad_break_keep_clear(Engine& engine, const GameObject& notice, float canvas_width);
 
 class AdBreakPlacement : public Script<AdBreakPlacement> {
  public:
-  Ref<Image> card;  // the notice, placed anchored to one of the edge spots
+  Ref<Image> card;  // the notice; its size is kept, its place chosen
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override { card.remap(map); }

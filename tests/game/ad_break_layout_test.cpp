@@ -11,6 +11,8 @@
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/ads_content.hpp"
 #include "game/parking/Gamemanager.hpp"
+#include "game/menu/gui.hpp"
+#include "tests/game/menu_fixture.hpp"
 #include "tests/game/mission_fixture.hpp"
 #include "tests/game/parking_fixture.hpp"
 
@@ -54,7 +56,8 @@ const GameObject* ad_break(Engine& engine) {
 }
 
 // Steps through the window shapes with the notice up and checks it against the card and banners.
-void expect_clear(LevelFixture& f, GameObject& card, const std::string& what) {
+template <class Fixture>
+void expect_clear(Fixture& f, GameObject& card, const std::string& what) {
   const GameObject* notice = ad_break(f.engine);
   ASSERT_TRUE(notice && notice->active_in_hierarchy()) << what << ": no ad-break notice";
   const Widget& box = notice->child("Card")->need<Image>();
@@ -105,6 +108,34 @@ TEST(AdBreakNotice, ParkingEndCardsAndTheirLargeBannerStayInView) {
     expect_clear(f, f.object(std::string("Canvas/") + (end == std::string("Gamefail") ? "FailPanel" : "CompletePanel") + "/Card"),
                  end);
   }
+}
+
+// The garage opens with an interstitial while the small banner, the title and the car's name
+// (filled in a frame later) are up; buying short of cash then offers the rewarded video.
+TEST(AdBreakNotice, TheGarageAndItsFreeCashOfferStayInView) {
+  GameFixture f;
+  f.engine.app().set_reachability(Reachability::via_local_area);
+  create_ads_manager(f.engine);
+  f.frames(40);
+  f.load("MainMenu");
+  f.frames(2);
+  gui& menu = f.only<gui>();
+  f.prefs.set_int(key::Cash, 10);
+  f.call(menu, "OnGarrage");
+  f.frames(1);
+  expect_clear(f, f.object("MenuCanvas/Garage"), "garage");
+  f.seconds(1.5);
+  adnet::AdNetworks& nets = *f.engine.system<adnet::AdNetworks>();
+  ASSERT_TRUE(nets.screen().top());
+  nets.screen().close(nets.screen().top()->id);
+  f.frames(2);
+  f.call(menu, "CarChangeNext");
+  f.call(menu, "Buycar");
+  f.object("MenuCanvas/NotEnoughPanel/Card/FreeCash").need<Button>().click();
+  f.frames(1);
+  f.call(menu, "showRewardedVideo");
+  f.frames(1);
+  expect_clear(f, f.object("MenuCanvas/RewardPanel/Card"), "free cash");
 }
 
 }  // namespace
