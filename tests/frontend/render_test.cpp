@@ -277,9 +277,11 @@ TEST_F(RenderTest, EveryQualityLevelDrawsTheScene) {
 
 // A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed (Medium), every
 // pixel is either slab or background; smoothed (High), pixels along the slanted edge lie in
-// between.
+// between. A black backdrop just behind the slab leaves no jump in distance, so High keeps that
+// contrast as it is, as it keeps the contrast inside textures.
 TEST_F(RenderTest, HighSmoothsSlantedEdges) {
-  engine.scenes().add("Edge", [](Engine& e) {
+  bool backdrop = false;
+  engine.scenes().add("Edge", [&backdrop](Engine& e) {
     GameObject& cam = e.create("Main Camera");
     cam.local_position = {0.0f, 0.0f, -10.0f};
     Camera& c = cam.add<Camera>();
@@ -291,16 +293,24 @@ TEST_F(RenderTest, HighSmoothsSlantedEdges) {
     Material white{{1.0f, 1.0f, 1.0f, 1.0f}};
     white.emission = 1.0f;
     slab.add<MeshRenderer>(MeshDesc{MeshKind::box, {4.0f, 20.0f, 1.0f}}, white);
+    if (backdrop) {
+      GameObject& back = e.create("Backdrop");
+      back.local_position = {0.0f, 0.0f, 0.6f};
+      Material black{{0.0f, 0.0f, 0.0f, 1.0f}};
+      back.add<MeshRenderer>(MeshDesc{MeshKind::box, {40.0f, 40.0f, 0.1f}}, black);
+    }
   });
-  engine.load_scene_now("Edge");
   struct Case {
     int level;
+    bool backdrop;
     bool smooth;
   };
-  for (const Case& k : {Case{1, false}, Case{2, true}}) {
+  for (const Case& k : {Case{1, false, false}, Case{2, false, true}, Case{2, true, false}}) {
+    backdrop = k.backdrop;
+    engine.load_scene_now("Edge");
     engine.quality().set_level(k.level);
     frames(2);
-    const Picture img = shot("edge" + std::to_string(k.level) + ".png");
+    const Picture img = shot("edge" + std::to_string(k.level) + (k.backdrop ? "b" : "") + ".png");
     int rows_with_middle = 0;
     for (int y = img.height / 4; y < img.height * 3 / 4; ++y) {
       bool middle = false;
@@ -314,7 +324,7 @@ TEST_F(RenderTest, HighSmoothsSlantedEdges) {
     if (k.smooth) {
       EXPECT_GT(rows_with_middle, rows * 3 / 4) << "level " << k.level;
     } else {
-      EXPECT_LT(rows_with_middle, rows / 10) << "level " << k.level;
+      EXPECT_LT(rows_with_middle, rows / 10) << "level " << k.level << (k.backdrop ? " with a backdrop" : "");
     }
   }
 }
