@@ -90,6 +90,23 @@ struct LotResult {
   double settle_time = -1.0;      // seconds from release until the heading stops turning
 };
 
+// How the car feels in the mission city, in the set-up the city gives it, by keyboard.
+struct CityResult {
+  double zero_to_50 = -1.0;
+  double top_speed = 0.0;
+  double stop_from_50 = -1.0;
+  double stop_yaw = 0.0;          // degrees the heading wandered during the stop
+  double tap_heading = 0.0;       // total heading change for a 0.3 s tap of Left at 50 km/h
+  double steady_radius = -1.0;    // tightest circle held at 50 km/h with the tyres gripping
+  double steady_g = 0.0;          // its sideways pull
+  double hold_slip = 0.0;         // most sideslip, degrees, with Left held 3 s from 50 km/h
+  double hold_slip_80 = 0.0;      // the same from 80 km/h
+  double junction_width = -1.0;   // metres sideways a 90-degree turn by key at 45 km/h took
+  double junction_slip = 0.0;     // most sideslip in it, degrees
+  double junction_overshoot = 0.0;  // degrees the heading swung on after the key was let go
+  double lowest_up = 1.0;
+};
+
 double heading_deg(const GameObject& o) {
   const glm::vec3 f = o.forward();
   return glm::degrees(std::atan2(f.x, f.z));
@@ -164,6 +181,141 @@ LotResult test_lot(const CarTuning& tuning) {
     }
     r.tap_heading = std::abs(wrap180(last - start));
     r.after_release = std::abs(wrap180(last - at_release));
+  }
+  return r;
+}
+
+// Degrees the rear axle moves sideways to where it points: the tail sliding, which a car turning
+// cleanly, however tightly, does not do.
+double slip_deg(const Track& t) {
+  const glm::vec3 axle = t.obj->position() + t.obj->rotation() * glm::vec3(0.0f, 0.0f, -0.5f * t.car->tuning.wheelbase);
+  const glm::vec3 v = t.car->body()->point_velocity(axle);
+  const double along = glm::dot(v, t.obj->forward());
+  const double side = glm::dot(v, t.obj->rotation() * glm::vec3(1, 0, 0));
+  return std::abs(along) < 0.5 ? 0.0 : glm::degrees(std::atan2(std::abs(side), std::abs(along)));
+}
+
+// Holds a speed with the accelerator pedal (never the brake), as a driver's foot does.
+void keep_speed(Track& t, float kmh) { t.car->external_input.throttle = std::clamp((kmh - t.kmh()) * 0.3f + 0.2f, 0.0f, 1.0f); }
+
+void reach(Track& t, float kmh) {
+  for (int i = 0; i < 600 && t.kmh() < kmh - 0.5f; ++i) {
+    t.car->external_input.throttle = 1.0f;
+    t.step();
+  }
+  for (int i = 0; i < 120; ++i) {
+    keep_speed(t, kmh);
+    t.step();
+  }
+}
+
+CityResult test_city(const CarTuning& tuning) {
+  CityResult r;
+  {
+    Track t(tuning);
+    t.car->use_device_input = true;
+    t.engine.input().set(Action::accelerate, true);
+    r.zero_to_50 = t.until([&] { return t.kmh() >= 50.0f; }, 20.0f);
+    float best = t.kmh();
+    double last_gain = t.time;
+    while (t.time - last_gain < 3.0 && t.time < 90.0) {
+      t.step();
+      if (t.kmh() > best + 0.05f) {
+        best = t.kmh();
+        last_gain = t.time;
+      }
+    }
+    r.top_speed = best;
+  }
+  {
+    Track t(tuning);
+    t.car->use_device_input = true;
+    t.engine.input().set(Action::accelerate, true);
+    t.until([&] { return t.kmh() >= 50.0f; }, 20.0f);
+    t.engine.input().set(Action::accelerate, false);
+    t.engine.input().set(Action::brake, true);
+    const glm::vec3 from = t.flat_position();
+    const double heading = heading_deg(*t.obj);
+    if (t.until([&] { return std::abs(t.kmh()) < 0.36f; }, 20.0f) >= 0.0) r.stop_from_50 = glm::length(t.flat_position() - from);
+    r.stop_yaw = std::abs(wrap180(heading_deg(*t.obj) - heading));
+    r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
+  }
+  {
+    Track t(tuning);
+    t.car->use_device_input = true;
+    reach(t, 50.0f);
+    const double start = heading_deg(*t.obj);
+    t.engine.input().set(Action::left, true);
+    for (int i = 0; i < 18; ++i) {
+      keep_speed(t, 50.0f);
+      t.step();
+    }
+    t.engine.input().set(Action::left, false);
+    for (int i = 0; i < 180; ++i) {
+      keep_speed(t, 50.0f);
+      t.step();
+    }
+    r.tap_heading = std::abs(wrap180(heading_deg(*t.obj) - start));
+  }
+  {
+    // The stick turned in slowly at 50 km/h: the tightest circle before the tyres let go.
+    Track t(tuning);
+    reach(t, 50.0f);
+    for (int i = 0; i < 600; ++i) {
+      keep_speed(t, 50.0f);
+      t.car->external_input.steer = static_cast<float>(i) / 600.0f;
+      t.step();
+      const double yaw = std::abs(glm::dot(t.car->body()->angular_velocity(), t.obj->up()));
+      const double v = std::abs(t.kmh()) / 3.6;
+      if (t.kmh() < 47.0f || slip_deg(t) > 3.0 || yaw < 1e-3) continue;
+      if (r.steady_radius < 0.0 || v / yaw < r.steady_radius) {
+        r.steady_radius = v / yaw;
+        r.steady_g = v * yaw / 9.81;
+      }
+    }
+    r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
+  }
+  for (const float kmh : {50.0f, 80.0f}) {
+    Track t(tuning);
+    t.car->use_device_input = true;
+    reach(t, kmh);
+    t.engine.input().set(Action::left, true);
+    double& slip = kmh < 60.0f ? r.hold_slip : r.hold_slip_80;
+    for (int i = 0; i < 180; ++i) {
+      keep_speed(t, kmh);
+      t.step();
+      slip = std::max(slip, slip_deg(t));
+    }
+    r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
+  }
+  {
+    // A junction taken by key at 45 km/h: Left held until the car faces the cross street.
+    Track t(tuning);
+    t.car->use_device_input = true;
+    reach(t, 45.0f);
+    const double start = heading_deg(*t.obj);
+    const glm::vec3 from = t.flat_position();
+    const glm::vec3 side = t.obj->rotation() * glm::vec3(1, 0, 0);
+    t.engine.input().set(Action::left, true);
+    const double turned = t.until(
+        [&] {
+          keep_speed(t, 45.0f);
+          r.junction_slip = std::max(r.junction_slip, slip_deg(t));
+          return std::abs(wrap180(heading_deg(*t.obj) - start)) >= 90.0;
+        },
+        10.0f);
+    t.engine.input().set(Action::left, false);
+    if (turned >= 0.0) {
+      r.junction_width = std::abs(glm::dot(t.flat_position() - from, side));
+      const double at_release = heading_deg(*t.obj);
+      for (int i = 0; i < 120; ++i) {
+        t.car->external_input.throttle = 0.0f;
+        t.step();
+        r.junction_slip = std::max(r.junction_slip, slip_deg(t));
+        r.junction_overshoot = std::max(r.junction_overshoot, std::abs(wrap180(heading_deg(*t.obj) - at_release)));
+      }
+    }
+    r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
   }
   return r;
 }
@@ -251,7 +403,15 @@ int run_cartest(std::ostream& out) {
     // of a key that nudges the heading rather than swinging it.
     const bool lot_pass = lot.top_speed <= 30.0 && lot.stop_from_20 >= 0.0 && lot.stop_from_20 <= 3.0 &&
                           lot.tap_heading >= 0.5 && lot.tap_heading <= 8.0 && lot.settle_time >= 0.0 && lot.settle_time <= 0.4;
-    all = all && r.pass && lot_pass;
+    const CityResult city = test_city(city_setup(tuning));
+    // In the city: cruising speed in a few seconds, a stop in well under 10 m from 50 km/h that
+    // stays straight, a tap that changes lanes rather than swerving, and a junction at 45 km/h
+    // by key that the tyres hold and that ends where the key is let go.
+    const bool city_pass = city.zero_to_50 >= 2.5 && city.zero_to_50 <= 6.0 && city.top_speed >= 75.0 && city.top_speed <= 115.0 &&
+                           city.stop_from_50 >= 0.0 && city.stop_from_50 <= 9.0 && city.stop_yaw <= 3.0 &&
+                           city.tap_heading >= 1.0 && city.tap_heading <= 12.0 && city.junction_width >= 0.0 &&
+                           city.junction_slip <= 8.0 && city.hold_slip_80 <= 15.0 && city.junction_overshoot <= 10.0 && city.lowest_up > 0.9;
+    all = all && r.pass && lot_pass && city_pass;
     out << "{\"bench\": \"cartest." << tuning.name << "\", \"value\": " << num(r.zero_to_100)
         << ", \"unit\": \"s\", \"preset\": " << i << ", \"zero_to_100_s\": " << num(r.zero_to_100)
         << ", \"top_speed_kmh\": " << num(r.top_speed, 1) << ", \"stop_from_50_m\": " << num(r.stop_from_50)
@@ -260,6 +420,13 @@ int run_cartest(std::ostream& out) {
         << ", \"lot_top_speed_kmh\": " << num(lot.top_speed, 1) << ", \"lot_stop_from_20_m\": " << num(lot.stop_from_20)
         << ", \"lot_tap_left_deg\": " << num(lot.tap_heading, 1) << ", \"lot_turn_after_release_deg\": " << num(lot.after_release, 1)
         << ", \"lot_settle_s\": " << num(lot.settle_time) << ", \"lot_pass\": " << (lot_pass ? "true" : "false")
+        << ", \"city_zero_to_50_s\": " << num(city.zero_to_50) << ", \"city_top_speed_kmh\": " << num(city.top_speed, 1)
+        << ", \"city_stop_from_50_m\": " << num(city.stop_from_50) << ", \"city_stop_yaw_deg\": " << num(city.stop_yaw, 1)
+        << ", \"city_tap_left_50_deg\": " << num(city.tap_heading, 1) << ", \"city_steady_turn_50_radius_m\": " << num(city.steady_radius, 1)
+        << ", \"city_steady_turn_50_g\": " << num(city.steady_g) << ", \"city_hold_left_50_slip_deg\": " << num(city.hold_slip, 1)
+        << ", \"city_hold_left_80_slip_deg\": " << num(city.hold_slip_80, 1)
+        << ", \"city_junction_45_width_m\": " << num(city.junction_width, 1) << ", \"city_junction_45_slip_deg\": " << num(city.junction_slip, 1)
+        << ", \"city_junction_45_overshoot_deg\": " << num(city.junction_overshoot, 1) << ", \"city_pass\": " << (city_pass ? "true" : "false")
         << ", \"pass\": " << (r.pass ? "true" : "false") << "}\n";
   }
   return all ? 0 : 1;

@@ -7,7 +7,7 @@ namespace {
 // Each gate opens as the car reaches it; a touch of the pedal rolls it through.
 std::string gates() {
   std::string s;
-  for (int g = 1; g <= 7; ++g) s += "drive-to \"Levels/Level 10/Gate " + std::to_string(g) + "\" within 120\nhold accelerate 0.6\n";
+  for (int g = 1; g <= 7; ++g) s += "drive-to \"Levels/Level 10/Gate " + std::to_string(g) + "\" within 120\nhold accelerate 0.9\n";
   return s;
 }
 

@@ -65,7 +65,7 @@ GameObject& prop(Engine& engine, GameObject& parent, const std::string& name, gl
 MissionCars build_mission_cars(Engine& engine) {
   MissionCars cars;
   for (int i = 0; i < car_count; ++i) {
-    const CarTuning& t = car_preset(i);
+    const CarTuning t = city_setup(car_preset(i));
     GameObject& car = build_car(engine, t, "Car " + std::to_string(i + 1), nullptr, CarLook{.color = car_colors[i], .body_variant = i});
     // In the garage's paint, which the level cars share for the whole run.
     wear_garage_paint(engine, car, i);

@@ -89,6 +89,27 @@ CarTuning parking_setup(const CarTuning& road) {
   return t;
 }
 
+CarTuning city_setup(const CarTuning& road) {
+  CarTuning t = road;
+  // The same pull away from a standstill, then half the power: 0-50 km/h in about 3-4 s and
+  // cruising speed reached steadily instead of 80 km/h before the first junction.
+  t.engine_power = road.engine_power * 0.5f;
+  // Street limits that keep the garage's order; all of them well above a chase's pace.
+  t.max_speed_kmh = road.max_speed_kmh * 0.6f;
+  t.governor_band = 6.0f;
+  t.gears = std::min(road.gears, 4);
+  // More than the tyres can take, so the anti-lock share decides: 50-0 km/h in under 8 m.
+  t.brake_force = road.mass * 9.81f * 1.6f;
+  t.brake_grip_share = 0.8f;
+  t.key_full_lock_kmh = 10.0f;
+  t.key_fade_kmh = 60.0f;
+  t.key_high_speed_share = 0.4f;
+  // Only a yaw near the tyres' limit is trimmed; ordinary turns are the driver's own.
+  t.stability = 1.0f;
+  t.stability_lateral_g = 1.15f;
+  return t;
+}
+
 const CarTuning& car_preset(int index) { return car_presets()[static_cast<std::size_t>(std::clamp(index, 0, car_preset_count - 1))]; }
 
 }  // namespace rc

@@ -48,6 +48,18 @@ struct CarTuning {
   float brake_force = 9500.0f;
   float handbrake_force = 5000.0f;   // rear wheels only
   float coast_brake = 0.0f;          // applied with no pedal pressed, as an engine holds a car back
+  // Anti-lock: 0 is off; otherwise the brakes never ask more of a wheel than this share of what
+  // its load and grip can give, so a hard stop keeps the wheels rolling and the car steerable.
+  float brake_grip_share = 0.0f;
+
+  // Stability help, 0 (none) to 1: the yaw rate is held near what the steering and the tyres
+  // can carry at the speed, so the tail does not swing out into a spin. stability_lateral_g is
+  // the sideways pull (in g) the help lets the car corner with.
+  float stability = 0.0f;
+  float stability_lateral_g = 1.0f;
+  // Keys held into a turn that asks more sideways pull than this (in g) at the speed: the help
+  // eases the power off and brakes a little, so the car slows into the turn.
+  float corner_assist_g = 0.8f;
 
   // Steering.
   float max_steer_angle = 32.0f;          // degrees, at a standstill
@@ -61,6 +73,12 @@ struct CarTuning {
   float key_steer_build = 0.7f;
   float key_steer_build_per_kmh = 0.004f;
   float key_steer_return = 5.0f;
+  // Keys have no feel for how far to turn, so at speed they reach only part of the limit: all
+  // of it up to key_full_lock_kmh, key_high_speed_share of it from key_fade_kmh on. The analog
+  // stick and scripts keep the whole limit. 1 keeps the keys like the stick.
+  float key_full_lock_kmh = 0.0f;
+  float key_fade_kmh = 60.0f;
+  float key_high_speed_share = 1.0f;
 
   // Tyres and suspension.
   float grip = 1.6f;                 // friction coefficient of the tyres
@@ -86,5 +104,10 @@ const std::array<CarTuning, car_preset_count>& car_presets();
 // The same car set up for the parking lot: a gentle pedal, a walking-pace limit and strong
 // brakes, so a bay is a matter of precision rather than luck.
 CarTuning parking_setup(const CarTuning& road);
+
+// The same car set up for the mission city: a pull that reaches street speeds steadily, a
+// street-sized limit, anti-lock brakes that stop it in a few metres, keyboard steering that
+// narrows with speed and a stability help, so a junction at 40-50 km/h is a turn, not a spin.
+CarTuning city_setup(const CarTuning& road);
 
 }  // namespace rc

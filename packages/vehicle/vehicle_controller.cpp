@@ -16,6 +16,8 @@ constexpr float gravity = 9.81f;
 constexpr float creep_speed = 0.6f;
 // Newtons that hold a car still when no pedal is pressed, so it does not creep on a slope.
 constexpr float hold_brake = 2500.0f;
+// The most the stability help brakes with, in g, when a turn is asked for beyond the tyres.
+constexpr float corner_brake_g = 0.25f;
 
 float clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 float move_toward(float from, float to, float step) {
@@ -114,6 +116,60 @@ float VehicleController::steer_limit(float kmh) const {
   return tuning.max_steer_angle + (tuning.high_speed_steer_angle - tuning.max_steer_angle) * t;
 }
 
+float VehicleController::key_steer_share(float kmh) const {
+  const float from = tuning.key_full_lock_kmh;
+  const float to = std::max(from + 1.0f, tuning.key_fade_kmh);
+  const float t = std::clamp((std::abs(kmh) - from) / (to - from), 0.0f, 1.0f);
+  const float smooth = t * t * (3.0f - 2.0f * t);  // no step in the steering as the speed crosses either end
+  return 1.0f + (tuning.key_high_speed_share - 1.0f) * smooth;
+}
+
+VehicleController::BrakeSplit VehicleController::brake_split(float pedal) const {
+  const float total = pedal * tuning.brake_force;
+  BrakeSplit s{.front_wheel = total * 0.3f, .rear_wheel = total * 0.2f};
+  if (tuning.brake_grip_share <= 0.0f || total <= 0.0f) return s;
+  // Each axle's load as the stop itself shifts weight forward; asking no more of a wheel than
+  // its share of that keeps it turning, so the tail stays behind the nose.
+  const float weight = tuning.mass * gravity;
+  const float decel = std::min(total / tuning.mass, tuning.grip * gravity);
+  const float height = std::max(0.0f, tuning.center_of_mass_y());
+  const float shift = tuning.mass * decel * height / std::max(0.5f, tuning.wheelbase);
+  const float front_axle = 0.5f * weight + shift;
+  const float rear_axle = std::max(0.0f, 0.5f * weight - shift);
+  const float share = tuning.brake_grip_share * tuning.grip;
+  // Split by load rather than by a fixed ratio: the front takes what the rear cannot.
+  const float front_cap = share * front_axle * 0.5f;
+  const float rear_cap = share * rear_axle * 0.5f;
+  const float rear = std::min(total * rear_axle / weight * 0.5f, rear_cap);
+  const float front = std::min(total * 0.5f - rear, front_cap);
+  return {.front_wheel = front, .rear_wheel = rear};
+}
+
+float VehicleController::corner_overreach(float v) const {
+  if (tuning.stability <= 0.0f || v < 5.0f) return 0.0f;
+  const float wanted = std::abs(v * std::tan(glm::radians(steer_current_)) / std::max(0.5f, tuning.wheelbase));
+  const float comfortable = std::max(0.1f, tuning.corner_assist_g) * gravity / v;
+  return tuning.stability * std::clamp((wanted / comfortable - 1.0f) / 0.6f, 0.0f, 1.0f);
+}
+
+void VehicleController::steady_yaw(Rigidbody& rb, float v, const glm::vec3& up) {
+  // Walking pace and reversing are left alone: a parking turn needs all the swing it has.
+  const float low = 3.0f;
+  if (v < low) return;
+  const float yaw = glm::dot(rb.angular_velocity(), up);
+  const float wanted = v * std::tan(glm::radians(steer_current_)) / std::max(0.5f, tuning.wheelbase);
+  const float most = tuning.stability_lateral_g * gravity / v;
+  const float allowed = std::clamp(wanted, -most, most);
+  // Only a yaw beyond the allowed one is taken away: the help never turns the car for the driver.
+  float excess = 0.0f;
+  if (yaw * allowed < 0.0f) excess = yaw;
+  else if (std::abs(yaw) > std::abs(allowed)) excess = yaw - allowed;
+  const float fade_in = std::clamp((v - low) / 3.0f, 0.0f, 1.0f);
+  const float rate = 10.0f * tuning.stability * fade_in;  // 1/s: the excess shrinks this fast
+  const float cut = excess * std::min(1.0f, rate * Time::fixed_delta);
+  rb.add_torque(-up * cut, ForceMode::velocity_change);
+}
+
 DriveInput VehicleController::gather_input() {
   DriveInput d;
   float keys = 0.0f;
@@ -196,6 +252,16 @@ void VehicleController::fixed_update() {
     }
   }
   if (!engine_running) drive = 0.0f;
+  // Keys asking for a tighter turn than the tyres hold at this speed: the help eases off the
+  // power and brakes a little, so the car slows into the turn instead of running wide into the
+  // kerb. A stick or a script picks its own angle and speed.
+  // First the power goes, then the front brakes come on (a driven wheel ignores its brake, and
+  // braking the rear in a turn would swing the tail out).
+  float assist_brake = 0.0f;
+  if (const float over = in.steer_keys ? corner_overreach(v) : 0.0f; over > 0.0f) {
+    if (drive > 0.0f) drive *= std::max(0.0f, 1.0f - over / 0.4f);
+    assist_brake = std::max(0.0f, (over - 0.4f) / 0.6f) * corner_brake_g * tuning.mass * gravity;
+  }
   braking = in.brake > 0.0f && v > creep_speed;
   reversing = v < -creep_speed || drive < 0.0f;
 
@@ -221,9 +287,10 @@ void VehicleController::fixed_update() {
 
   // Brakes lean to the front; the handbrake works the rear only and lets the tail slide.
   const bool idle = drive == 0.0f && brake == 0.0f && speed < creep_speed;
+  const BrakeSplit split = brake_split(brake);
   for (int i = 0; i < 4; ++i) {
     const bool front = i < 2;
-    float b = brake * tuning.brake_force * (front ? 0.3f : 0.2f);
+    float b = front ? std::max(split.front_wheel, assist_brake * 0.5f) : split.rear_wheel;
     if (in.handbrake && !front) b += tuning.handbrake_force * 0.5f;
     if (idle) b = std::max(b, hold_brake * 0.25f);
     else if (drive == 0.0f && brake == 0.0f) b = std::max(b, tuning.coast_brake * 0.25f);
@@ -235,7 +302,7 @@ void VehicleController::fixed_update() {
   }
 
   // Steering narrows with speed and turns at a finite rate, so a tap is not a full lock.
-  const float limit = steer_limit(speed_kmh);
+  const float limit = steer_limit(speed_kmh) * (in.steer_keys ? key_steer_share(speed_kmh) : 1.0f);
   const float target = in.steer * limit;
   const bool widening = std::abs(target) > std::abs(steer_current_) && target * steer_current_ >= 0.0f;
   steer_current_ = move_toward(steer_current_, target, (widening ? tuning.steer_rate : tuning.steer_return_rate) * dt);
@@ -254,6 +321,7 @@ void VehicleController::fixed_update() {
       rb.add_force(-fwd * (v > 0.0f ? resist : -resist));
     }
     rb.add_force(-up * tuning.downforce * v * v);
+    if (tuning.stability > 0.0f && up.y > 0.5f) steady_yaw(rb, v, up);
     // An arcade stabiliser: rolls the body back toward level and damps the roll rate.
     if (tuning.anti_roll > 0.0f && up.y > 0.2f) {
       const float roll = -right.y;

@@ -88,6 +88,14 @@ class VehicleController : public Script<VehicleController> {
   // The current steering limit for the speed: narrows from max_steer_angle to the high-speed
   // angle as the car approaches high_speed_steer_speed.
   float steer_limit(float speed_kmh_abs) const;
+  // The part of that limit the keys reach at the speed (the stick always has all of it).
+  float key_steer_share(float speed_kmh) const;
+  // Newtons each wheel of an axle brakes with for the pedal (0..1), anti-lock included.
+  struct BrakeSplit {
+    float front_wheel = 0.0f;
+    float rear_wheel = 0.0f;
+  };
+  BrakeSplit brake_split(float pedal) const;
   // The input that was applied in the last step (after combining the sources).
   const DriveInput& applied_input() const { return applied_; }
   bool starting() const { return starting_; }
@@ -103,6 +111,9 @@ class VehicleController : public Script<VehicleController> {
   void ensure_vehicle();
   DriveInput gather_input();
   Routine start_sequence();
+  void steady_yaw(Rigidbody& rb, float forward_speed, const glm::vec3& up);
+  // 0..1: how far the steering asks beyond the turn the stability help allows at the speed.
+  float corner_overreach(float forward_speed) const;
 
   std::unique_ptr<RaycastVehicle> vehicle_;
   DriveInput applied_;

@@ -1,0 +1,206 @@
+// The mission city's set-up of each car: street limits in the garage's order, a short straight
+// stop, keyboard steering that narrows with speed while the stick stays proportional, and a
+// stability help that trims a spin without taking the turn away.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "packages/vehicle/car_builder.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+#include "tests/physics/physics_fixture.hpp"
+
+namespace rc::testing {
+namespace {
+
+struct CityCar : PhysicsFixture {
+  GameObject& car;
+  VehicleController& vc;
+  Rigidbody& rb;
+  explicit CityCar(const CarTuning& tuning) : car(make(*this, tuning)), vc(*car.get<VehicleController>()), rb(*car.get<Rigidbody>()) {
+    vc.engine_running = true;
+    frames(30);
+  }
+  static GameObject& make(PhysicsFixture& f, const CarTuning& tuning) {
+    f.ground(2000.0f);
+    return build_car(f.engine, tuning, "Car");
+  }
+  void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.0f))); }
+  float heading_deg() const {
+    const glm::vec3 f = car.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  }
+  float yaw_rate() const { return glm::dot(rb.angular_velocity(), car.up()); }
+  // Degrees the rear axle moves sideways to where it points: the tail sliding.
+  float slip_deg() const {
+    const glm::vec3 v = rb.point_velocity(car.position() + car.rotation() * glm::vec3(0.0f, 0.0f, -0.5f * vc.tuning.wheelbase));
+    const float along = glm::dot(v, car.forward());
+    const float side = glm::dot(v, car.rotation() * glm::vec3(1, 0, 0));
+    return std::abs(along) < 0.5f ? 0.0f : glm::degrees(std::atan2(std::abs(side), std::abs(along)));
+  }
+  // Up to the speed on the stick's pedal, then held there a moment.
+  void reach(float kmh) {
+    vc.use_device_input = false;
+    for (int i = 0; i < 900 && vc.speed_kmh < kmh; ++i) {
+      vc.external_input.throttle = 1.0f;
+      frames(1);
+    }
+    for (int i = 0; i < 60; ++i) {
+      hold(kmh);
+      frames(1);
+    }
+  }
+  void hold(float kmh) { vc.external_input.throttle = std::clamp((kmh - vc.speed_kmh) * 0.3f + 0.2f, 0.0f, 1.0f); }
+};
+
+TEST(CityCar, StreetLimitsKeepTheGaragesOrderAndOutrunAChase) {
+  float last = 0.0f;
+  for (int preset = 0; preset < car_preset_count; ++preset) {
+    const CarTuning city = city_setup(car_preset(preset));
+    SCOPED_TRACE(city.name);
+    EXPECT_LT(city.max_speed_kmh, car_preset(preset).max_speed_kmh);
+    CityCar f(city);
+    f.engine.input().set(Action::accelerate, true);
+    f.seconds(2.0f);
+    EXPECT_LT(f.vc.speed_kmh, 55.0f) << "a held key pulls away steadily";
+    f.seconds(28.0f);
+    EXPECT_NEAR(f.vc.speed_kmh, city.max_speed_kmh, 3.0f);
+    EXPECT_GT(f.vc.speed_kmh, 75.0f) << "well above the 65 km/h a chase is driven at";
+    EXPECT_GT(f.vc.speed_kmh, last);
+    last = f.vc.speed_kmh;
+  }
+}
+
+// Braked by key from 50 km/h, straight or in a bend: anti-lock keeps the wheels turning, so the
+// car stops short and goes where it points.
+TEST(CityCar, StopsFromFiftyInAFewMetresWithoutTurningAside) {
+  for (int preset = 0; preset < car_preset_count; ++preset) {
+    for (const bool in_a_bend : {false, true}) {
+      CityCar f(city_setup(car_preset(preset)));
+      SCOPED_TRACE(f.vc.tuning.name + (in_a_bend ? " in a bend" : " straight"));
+      f.reach(50.0f);
+      f.vc.use_device_input = true;
+      f.vc.external_input = {};
+      if (in_a_bend) {
+        f.engine.input().set(Action::left, true);
+        f.seconds(0.5f);
+      }
+      const glm::vec3 from = f.car.position();
+      const float heading = f.heading_deg();
+      f.engine.input().set(Action::brake, true);
+      float most_slip = 0.0f;
+      for (int i = 0; i < 300 && f.vc.speed_kmh > 0.36f; ++i) {
+        f.frames(1);
+        if (f.vc.speed_kmh > 20.0f) most_slip = std::max(most_slip, f.slip_deg());
+      }
+      EXPECT_LT(f.vc.speed_kmh, 0.5f);
+      EXPECT_LT(glm::length(f.car.position() - from), in_a_bend ? 9.0f : 8.5f);
+      EXPECT_LT(most_slip, 12.0f);
+      if (!in_a_bend) {
+        EXPECT_LT(std::abs(f.heading_deg() - heading), 1.0f);
+      }
+      EXPECT_GT(f.car.up().y, 0.95f);
+    }
+  }
+}
+
+// The keys reach the whole limit at walking pace and a part of it at speed; the stick always
+// reaches the whole limit, in proportion to how far it is pushed.
+TEST(CityCar, KeysNarrowWithSpeedWhileTheStickStaysProportional) {
+  struct Case {
+    float kmh;
+    bool key;
+    float stick;
+    float share;  // of the speed's steering limit reached
+  };
+  const Case cases[] = {
+      {5.0f, true, 0.0f, 1.0f},   {60.0f, true, 0.0f, 0.4f},  {60.0f, false, 1.0f, 1.0f},
+      {60.0f, false, 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kmh) + (c.key ? " km/h, key" : " km/h, stick " + std::to_string(c.stick)));
+    CityCar f(city_setup(car_preset(0)));
+    f.reach(c.kmh);
+    f.vc.use_device_input = true;
+    if (c.key) f.engine.input().set(Action::right, true);
+    f.engine.input().steer_axis = c.stick;
+    float most = 0.0f;
+    float limit = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+      f.hold(c.kmh);
+      f.frames(1);
+      if (f.vc.steer_angle > most) {
+        most = f.vc.steer_angle;
+        limit = f.vc.steer_limit(f.vc.speed_kmh);
+      }
+    }
+    EXPECT_NEAR(most / limit, c.share, 0.08f);
+  }
+}
+
+// A handbrake pulled in a 60 km/h turn swings the tail out; the help holds the slide to a few
+// degrees. An ordinary stick turn is the same with and without it.
+TEST(CityCar, StabilityTrimsASpinButNotATurn) {
+  for (int preset = 0; preset < car_preset_count; ++preset) {
+    CarTuning bare = city_setup(car_preset(preset));
+    bare.stability = 0.0f;
+    SCOPED_TRACE(bare.name);
+    auto slide = [](const CarTuning& t) {
+      CityCar f(t);
+      f.reach(60.0f);
+      float most = 0.0f;
+      for (int i = 0; i < 150; ++i) {
+        f.vc.external_input.steer = -1.0f;
+        f.vc.external_input.handbrake = i < 40;
+        f.frames(1);
+        most = std::max(most, f.slip_deg());
+      }
+      EXPECT_GT(f.car.up().y, 0.95f);
+      return most;
+    };
+    EXPECT_LT(slide(city_setup(car_preset(preset))), 8.0f);
+    EXPECT_GT(slide(bare), 12.0f);
+  }
+
+  auto turning = [](const CarTuning& t) {
+    CityCar f(t);
+    f.reach(40.0f);
+    f.vc.external_input.steer = 0.25f;
+    for (int i = 0; i < 120; ++i) {
+      f.hold(40.0f);
+      f.frames(1);
+    }
+    return f.yaw_rate();
+  };
+  const float helped = turning(city_setup(car_preset(2)));
+  CarTuning bare = city_setup(car_preset(2));
+  bare.stability = 0.0f;
+  EXPECT_GT(helped, 0.2f);
+  EXPECT_NEAR(helped, turning(bare), 0.05f * std::abs(helped));
+}
+
+// Keys held into a turn the tyres cannot carry at that speed: the help slows the car into it,
+// even with the accelerator down. A stick picks its own speed and is left to it.
+TEST(CityCar, KeysBeyondTheGripSlowTheCarTheStickDoesNot) {
+  for (const bool key : {true, false}) {
+    SCOPED_TRACE(key ? "key" : "stick");
+    CityCar f(city_setup(car_preset(0)));
+    f.reach(55.0f);
+    f.vc.use_device_input = true;
+    f.vc.external_input.throttle = 1.0f;
+    if (key) {
+      f.engine.input().set(Action::left, true);
+    } else {
+      f.engine.input().steer_axis = -0.5f;
+    }
+    f.seconds(2.0f);
+    if (key) {
+      EXPECT_LT(f.vc.speed_kmh, 45.0f);
+    } else {
+      EXPECT_GT(f.vc.speed_kmh, 52.0f);
+    }
+    EXPECT_GT(f.car.up().y, 0.95f);
+  }
+}
+
+}  // namespace
+}  // namespace rc::testing
