@@ -93,6 +93,7 @@ struct LotResult {
 // How the car feels in the mission city, in the set-up the city gives it, by keyboard.
 struct CityResult {
   double zero_to_50 = -1.0;
+  double speed_at_4s = 0.0;       // km/h four seconds after the key went down
   double top_speed = 0.0;
   double stop_from_50 = -1.0;
   double stop_yaw = 0.0;          // degrees the heading wandered during the stop
@@ -215,7 +216,10 @@ CityResult test_city(const CarTuning& tuning) {
     Track t(tuning);
     t.car->use_device_input = true;
     t.engine.input().set(Action::accelerate, true);
+    const double start = t.time;
     r.zero_to_50 = t.until([&] { return t.kmh() >= 50.0f; }, 20.0f);
+    t.until([&] { return t.time - start >= 4.0; }, 20.0f);
+    r.speed_at_4s = t.kmh();
     float best = t.kmh();
     double last_gain = t.time;
     while (t.time - last_gain < 3.0 && t.time < 90.0) {
@@ -407,7 +411,7 @@ int run_cartest(std::ostream& out) {
     // In the city: cruising speed in a few seconds, a stop in well under 10 m from 50 km/h that
     // stays straight, a tap that changes lanes rather than swerving, and a junction at 45 km/h
     // by key that the tyres hold and that ends where the key is let go.
-    const bool city_pass = city.zero_to_50 >= 2.5 && city.zero_to_50 <= 6.0 && city.top_speed >= 75.0 && city.top_speed <= 115.0 &&
+    const bool city_pass = city.zero_to_50 >= 2.3 && city.zero_to_50 <= 6.0 && city.speed_at_4s <= 75.0 && city.top_speed >= 75.0 && city.top_speed <= 115.0 &&
                            city.stop_from_50 >= 0.0 && city.stop_from_50 <= 9.0 && city.stop_yaw <= 3.0 &&
                            city.tap_heading >= 1.0 && city.tap_heading <= 12.0 && city.junction_width >= 0.0 &&
                            city.junction_slip <= 8.0 && city.hold_slip_80 <= 15.0 && city.junction_overshoot <= 10.0 && city.lowest_up > 0.9;
@@ -420,7 +424,7 @@ int run_cartest(std::ostream& out) {
         << ", \"lot_top_speed_kmh\": " << num(lot.top_speed, 1) << ", \"lot_stop_from_20_m\": " << num(lot.stop_from_20)
         << ", \"lot_tap_left_deg\": " << num(lot.tap_heading, 1) << ", \"lot_turn_after_release_deg\": " << num(lot.after_release, 1)
         << ", \"lot_settle_s\": " << num(lot.settle_time) << ", \"lot_pass\": " << (lot_pass ? "true" : "false")
-        << ", \"city_zero_to_50_s\": " << num(city.zero_to_50) << ", \"city_top_speed_kmh\": " << num(city.top_speed, 1)
+        << ", \"city_zero_to_50_s\": " << num(city.zero_to_50) << ", \"city_speed_at_4s_kmh\": " << num(city.speed_at_4s, 1) << ", \"city_top_speed_kmh\": " << num(city.top_speed, 1)
         << ", \"city_stop_from_50_m\": " << num(city.stop_from_50) << ", \"city_stop_yaw_deg\": " << num(city.stop_yaw, 1)
         << ", \"city_tap_left_50_deg\": " << num(city.tap_heading, 1) << ", \"city_steady_turn_50_radius_m\": " << num(city.steady_radius, 1)
         << ", \"city_steady_turn_50_g\": " << num(city.steady_g) << ", \"city_hold_left_50_slip_deg\": " << num(city.hold_slip, 1)

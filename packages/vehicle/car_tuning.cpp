@@ -91,15 +91,17 @@ CarTuning parking_setup(const CarTuning& road) {
 
 CarTuning city_setup(const CarTuning& road) {
   CarTuning t = road;
-  // The same pull away from a standstill, then half the power: 0-50 km/h in about 3-4 s and
-  // cruising speed reached steadily instead of 80 km/h before the first junction.
-  t.engine_power = road.engine_power * 0.5f;
+  // The same pull away from a standstill with less power above it, and an accelerator key that
+  // builds the pedal: cruising speed comes steadily instead of 80 km/h before the first junction.
+  t.engine_power = road.engine_power * 0.75f;
+  t.key_throttle_start = 0.6f;
+  t.key_throttle_build = 1.5f;
   // Street limits that keep the garage's order; all of them well above a chase's pace.
-  t.max_speed_kmh = road.max_speed_kmh * 0.6f;
+  t.max_speed_kmh = road.max_speed_kmh * 0.62f;
   t.governor_band = 6.0f;
   t.gears = std::min(road.gears, 4);
   // More than the tyres can take, so the anti-lock share decides: 50-0 km/h in under 8 m.
-  t.brake_force = road.mass * 9.81f * 1.6f;
+  t.brake_force = road.mass * 9.81f * 1.5f;
   t.brake_grip_share = 0.8f;
   t.key_full_lock_kmh = 10.0f;
   t.key_fade_kmh = 60.0f;

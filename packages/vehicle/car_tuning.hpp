@@ -73,6 +73,10 @@ struct CarTuning {
   float key_steer_build = 0.7f;
   float key_steer_build_per_kmh = 0.004f;
   float key_steer_return = 5.0f;
+  // The accelerator key gives key_throttle_start of the pedal at once and builds to all of it
+  // over key_throttle_build seconds (0: all at once); a trigger or a script is taken as it is.
+  float key_throttle_start = 1.0f;
+  float key_throttle_build = 0.0f;
   // Keys have no feel for how far to turn, so at speed they reach only part of the limit: all
   // of it up to key_full_lock_kmh, key_high_speed_share of it from key_fade_kmh on. The analog
   // stick and scripts keep the whole limit. 1 keeps the keys like the stick.

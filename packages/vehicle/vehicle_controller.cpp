@@ -177,7 +177,12 @@ DriveInput VehicleController::gather_input() {
   const GameObject* controls = driving_controls.get_if();
   if (use_device_input && !controls_covered && (!controls || controls->active_in_hierarchy())) {
     const Input& in = engine().input();
-    d.throttle = std::max(in.held(Action::accelerate) ? 1.0f : 0.0f, clean(in.throttle_axis, 0.0f, 1.0f));
+    // Like the steer, a held key builds the pedal: part of it at once, all of it after a moment.
+    const bool key = in.held(Action::accelerate);
+    if (!key) key_throttle_ = 0.0f;
+    else if (key_throttle_ <= 0.0f || tuning.key_throttle_build <= 0.0f) key_throttle_ = tuning.key_throttle_build > 0.0f ? tuning.key_throttle_start : 1.0f;
+    else key_throttle_ = std::min(1.0f, key_throttle_ + Time::fixed_delta * (1.0f - tuning.key_throttle_start) / tuning.key_throttle_build);
+    d.throttle = std::max(key_throttle_, clean(in.throttle_axis, 0.0f, 1.0f));
     d.brake = std::max(in.held(Action::brake) ? 1.0f : 0.0f, clean(in.brake_axis, 0.0f, 1.0f));
     keys = (in.held(Action::right) ? 1.0f : 0.0f) - (in.held(Action::left) ? 1.0f : 0.0f);
     axis = clean(in.steer_axis, -1.0f, 1.0f);

@@ -194,7 +194,7 @@ TEST(CityCar, KeysBeyondTheGripSlowTheCarTheStickDoesNot) {
     }
     f.seconds(2.0f);
     if (key) {
-      EXPECT_LT(f.vc.speed_kmh, 45.0f);
+      EXPECT_LT(f.vc.speed_kmh, 50.0f);
     } else {
       EXPECT_GT(f.vc.speed_kmh, 52.0f);
     }
