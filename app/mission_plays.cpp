@@ -53,7 +53,7 @@ const std::vector<MissionPlay>& mission_plays() {
        .win = "rammed until its damage bar is empty",
        .win_steps = "pursue \"Levels/Level 7/Getaway\" until GameManager.CompletePanel active within 150\n",
        .lose = "the getaway car escapes",
-       .lose_steps = "wait-until GameManager.FailPanel active within 200\n"},
+       .lose_steps = "wait-until GameManager.FailPanel active within 260\n"},
       {.level = 8,
        .win = "the start cutscene, then the autopilot first to the finish",
        .win_steps = "drive-to \"Levels/Level 8/StartPoint\" within 120\nwait 3.2\ndrive-to \"Levels/Level 8/EndPoint\" within 150\n",

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render.hpp"
+#include "engine/ui_build.hpp"
 #include "game/missions/CountdownScript.hpp"
 #include "engine/particles.hpp"
 #include "game/missions/Cutscen.hpp"
@@ -27,6 +28,7 @@
 #include "game/missions/Level_11.hpp"
 #include "game/missions/OpponentStarter.hpp"
 #include "game/missions/RacePlate.hpp"
+#include "game/missions/RaceStartCue.hpp"
 #include "game/missions/WaterFail.hpp"
 #include "game/missions/checkpoints.hpp"
 #include "game/missions/cutscene11.hpp"
@@ -42,6 +44,7 @@
 #include "game/world/ShowWhile.hpp"
 #include "game/world/StopCue.hpp"
 #include "game/world/fallow.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
 
 namespace rc {
@@ -257,6 +260,22 @@ void add_race_plate(Engine& engine, GameManager& gm, const MissionSceneRefs& ref
   panel.set_active(false);
 }
 
+// The start's count and "GO!": big, mid-screen, on a canvas of the level's own that shows over
+// the start cutscene as well as over the HUD (under the panels).
+void add_start_cue(Engine& engine, const MissionSceneRefs& refs, const LevelParts& lv, const std::vector<GameObject*>& rivals,
+                   GameObject* cutscene, float cutscene_seconds) {
+  GameObject& canvas = add_canvas(engine, "StartCue", 7, lv.root);
+  GameObject& panel = ui_group(engine, canvas, "Cue", centered({0.0f, -70.0f}, {520.0f, 220.0f}));
+  RaceStartCue& cue = lv.root->add<RaceStartCue>();
+  cue.label = &ui_text(engine, panel, "Label", "", fill(), 170.0f, palette::gold, TextAlign::center, true);
+  cue.panel = &panel;
+  cue.player = refs.player->get<VehicleController>();
+  cue.cutscene = cutscene;
+  cue.cutscene_seconds = cutscene_seconds;
+  for (GameObject* r : rivals) cue.rivals.emplace_back(r);
+  panel.set_active(false);
+}
+
 void race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
   const CityPlace start = city_place("race_start");
   const CityPlace finish = city_place("race_finish");
@@ -271,6 +290,7 @@ void race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const L
   line.Enemy = &rival;
   lv.end->add<endpointLevel04>().gm = &gm;
   add_race_plate(engine, gm, refs, lv, {&rival});
+  add_start_cue(engine, refs, lv, {&rival}, nullptr, 0.0f);
 }
 
 void gate(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
@@ -322,7 +342,7 @@ void prisoner(Engine& engine, GameManager& gm, const LevelParts& lv) {
   starter.vehicles.emplace_back(&car);
 }
 
-void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
+void chase(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
   const CityPlace from = city_place("harbour");
   const CityPlace escape = city_place("chase_escape");
   const glm::vec3 lead = beside(from, 25.0f, 0.0f);
@@ -342,6 +362,7 @@ void chase(Engine& engine, GameManager& gm, const LevelParts& lv) {
   GetawayPace& pace = getaway.add<GetawayPace>();
   pace.follower = getaway.get<WaypointFollower>();
   pace.pace = getaway_speed;
+  pace.chaser = refs.player;
   EnemyCatch& caught = getaway.add<EnemyCatch>();
   caught.FailPanel = gm.FailPanel;
   caught.imge = &bar;
@@ -397,6 +418,7 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
   end.l11 = &cs;
   for (GameObject* r : rivals) end.enmy.emplace_back(r);
   add_race_plate(engine, gm, refs, lv, rivals);
+  add_start_cue(engine, refs, lv, rivals, &holder, cs.anim.length);
 }
 
 void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
@@ -617,7 +639,7 @@ void build_mission_objectives(Engine& engine, GameManager& gm, const MissionScen
       case MissionKind::race: race(engine, gm, refs, lv); break;
       case MissionKind::gate: gate(engine, gm, refs, lv); break;
       case MissionKind::prisoner: prisoner(engine, gm, lv); break;
-      case MissionKind::chase: chase(engine, gm, lv); break;
+      case MissionKind::chase: chase(engine, gm, refs, lv); break;
       case MissionKind::street_race: street_race(engine, gm, refs, lv); break;
       case MissionKind::follow: follow(engine, gm, lv); break;
       case MissionKind::rally:

@@ -14,7 +14,17 @@ TypeInfo GetawayPace::reflect() {
       .field("follower", &GetawayPace::follower)
       .field("pace", &GetawayPace::pace)
       .field("look_ahead", &GetawayPace::look_ahead)
-      .field("length", &GetawayPace::length);
+      .field("length", &GetawayPace::length)
+      .field("chaser", &GetawayPace::chaser)
+      .field("near", &GetawayPace::near)
+      .field("far", &GetawayPace::far)
+      .field("far_pace", &GetawayPace::far_pace);
+}
+
+float GetawayPace::pace_for(float gap) const {
+  if (far <= near) return gap > near ? std::min(pace, far_pace) : pace;
+  const float t = std::clamp((gap - near) / (far - near), 0.0f, 1.0f);
+  return pace + (std::min(pace, far_pace) - pace) * t;
 }
 
 void GetawayPace::fixed_update() {
@@ -29,7 +39,12 @@ void GetawayPace::fixed_update() {
   const auto hit = PhysicsWorld::of(engine()).raycast(nose, ahead, look_ahead);
   const bool held = hit && hit->object->compare_tag("Traffic");
   const float dt = Time::fixed_delta;
-  wm.speed = held ? std::max(0.0f, wm.speed - braking * dt) : std::min(pace, wm.speed + acceleration * dt);
+  const GameObject* behind = chaser.get_if();
+  const float want = behind ? pace_for(glm::distance(car.position(), behind->position())) : pace;
+  // Easing off is a lift of the pedal, not a stamp on the brake.
+  if (held) wm.speed = std::max(0.0f, wm.speed - braking * dt);
+  else if (wm.speed < want) wm.speed = std::min(want, wm.speed + acceleration * dt);
+  else wm.speed = std::max(want, wm.speed - acceleration * dt);
 }
 
 }  // namespace rc

@@ -1,5 +1,6 @@
 // The getaway car in traffic: held behind a car in its way instead of driving through it, and
-// off at its own pace again once the way is clear.
+// off at its own pace again once the way is clear. Against its chaser: its full pace close
+// behind, easing off as the chaser falls back, never to a stop.
 #include "engine/physics/collider.hpp"
 #include "game/missions/GetawayPace.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
@@ -13,6 +14,7 @@ TEST(Getaway, WaitsBehindTrafficAndDrivesOnOnceItIsGone) {
   f.drive(7);
   GameObject& getaway = f.level_object(7, "Getaway");
   WaypointFollower& follower = getaway.need<WaypointFollower>();
+  getaway.need<GetawayPace>().chaser = {};  // the traffic alone, whoever chases
   f.seconds(6.0);  // round the first corner, on a long straight
   ASSERT_TRUE(follower.enabled());
   EXPECT_FLOAT_EQ(follower.speed, 9.0f);
@@ -35,6 +37,45 @@ TEST(Getaway, WaitsBehindTrafficAndDrivesOnOnceItIsGone) {
   EXPECT_GT(closest, 4.4) << "nose to tail, the two never overlap";
   traffic.set_active(false);
   f.seconds(4.0);
+  EXPECT_FLOAT_EQ(follower.speed, 9.0f);
+}
+
+TEST(Getaway, PaceEasesOffWithTheGapButNeverStops) {
+  GetawayPace pace;
+  pace.pace = 9.0f;
+  pace.near = 30.0f;
+  pace.far = 130.0f;
+  pace.far_pace = 5.0f;
+  const struct {
+    float gap, want;
+  } cases[] = {{0.0f, 9.0f}, {30.0f, 9.0f}, {80.0f, 7.0f}, {130.0f, 5.0f}, {900.0f, 5.0f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(pace.pace_for(c.gap), c.want) << c.gap << " m back";
+  pace.far_pace = 12.0f;  // a far pace above the full one never makes it flee a dawdler
+  EXPECT_FLOAT_EQ(pace.pace_for(500.0f), 9.0f);
+  pace.far = pace.near;  // no band: full pace up to near, the least beyond
+  EXPECT_FLOAT_EQ(pace.pace_for(29.0f), 9.0f);
+  pace.far_pace = 4.0f;
+  EXPECT_FLOAT_EQ(pace.pace_for(31.0f), 4.0f);
+}
+
+TEST(Getaway, WaitsForAChaserFarBehindAndRunsWhenCaughtUp) {
+  MissionFixture f;
+  f.drive(7);
+  GameObject& getaway = f.level_object(7, "Getaway");
+  WaypointFollower& follower = getaway.need<WaypointFollower>();
+  const float least = getaway.need<GetawayPace>().far_pace;
+  // The player stands still at the start: the getaway gets clear away, then eases off.
+  f.seconds(25.0);
+  ASSERT_GT(glm::distance(getaway.position(), f.player().position()), 130.0f);
+  EXPECT_FLOAT_EQ(follower.speed, least);
+  const glm::vec3 far_at = getaway.position();
+  f.seconds(2.0);
+  EXPECT_GT(glm::distance(getaway.position(), far_at), 0.8f * least * 2.0f) << "still on its way to the escape";
+  // Caught up with, it runs at its full pace again.
+  glm::vec3 back = getaway.forward();
+  back.y = 0.0f;
+  f.player().need<Rigidbody>().teleport(getaway.position() - glm::normalize(back) * 6.0f, getaway.rotation());
+  f.seconds(1.5);
   EXPECT_FLOAT_EQ(follower.speed, 9.0f);
 }
 
