@@ -17,8 +17,8 @@ class GetawayPace : public Script<GetawayPace> {
   float look_ahead = 9.0f;         // metres beyond its nose
   float length = 4.4f;             // metres, nose to tail
   Ref<GameObject> chaser;          // none: always its full pace
-  float near = 30.0f;              // metres: the chaser this close gets the full pace
-  float far = 130.0f;              // metres: from this far back, the least pace
+  float near = 120.0f;             // metres: the chaser this close gets the full pace
+  float far = 240.0f;              // metres: from this far back, the least pace
   float far_pace = 5.0f;           // m/s
 
   // The pace on a clear road with the chaser `gap` metres away.

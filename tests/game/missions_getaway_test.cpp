@@ -63,10 +63,11 @@ TEST(Getaway, WaitsForAChaserFarBehindAndRunsWhenCaughtUp) {
   f.drive(7);
   GameObject& getaway = f.level_object(7, "Getaway");
   WaypointFollower& follower = getaway.need<WaypointFollower>();
-  const float least = getaway.need<GetawayPace>().far_pace;
+  const GetawayPace& pace = getaway.need<GetawayPace>();
+  const float least = pace.far_pace;
   // The player stands still at the start: the getaway gets clear away, then eases off.
-  f.seconds(25.0);
-  ASSERT_GT(glm::distance(getaway.position(), f.player().position()), 130.0f);
+  f.seconds(40.0);
+  ASSERT_GT(glm::distance(getaway.position(), f.player().position()), pace.far + 5.0f);
   EXPECT_FLOAT_EQ(follower.speed, least);
   const glm::vec3 far_at = getaway.position();
   f.seconds(2.0);
