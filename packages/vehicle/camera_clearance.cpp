@@ -15,7 +15,8 @@ TypeInfo CameraClearance::reflect() {
       .field("target", &CameraClearance::target)
       .field("layer_mask", &CameraClearance::layer_mask)
       .field("margin", &CameraClearance::margin)
-      .field("return_rate", &CameraClearance::return_rate);
+      .field("return_rate", &CameraClearance::return_rate)
+      .field("hold", &CameraClearance::hold);
 }
 
 // The follow camera eases from where it stood: give it back its own place first.
@@ -38,10 +39,14 @@ void CameraClearance::late_update() {
       PhysicsWorld::of(engine()).raycast(pivot, dir, full + margin, static_cast<std::uint32_t>(layer_mask));
   if (hit) allowed = std::clamp(hit->distance - margin, std::min(min_distance, full), full);
   const float dt = engine().time().delta();
+  const float ease_out = 1.0f - std::exp(-return_rate * dt);
+  if (hit) since_hit_ = 0.0f;
   if (shown_ < 0.0f || allowed <= shown_) {
     shown_ = allowed;  // in at once: never a frame with the post filling the view
-  } else {
-    shown_ += (allowed - shown_) * (1.0f - std::exp(-return_rate * dt));
+  } else if (hit || (since_hit_ += dt) > hold) {
+    // Back out with an ease: toward an occluder further back straight away, to a clear view
+    // only after the hold.
+    shown_ += (allowed - shown_) * ease_out;
     if (allowed - shown_ < 0.01f) shown_ = allowed;
   }
   pulled_ = full - shown_;

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the view of the car clear: after the follow camera has moved, a ray from the car to the
 // camera against the scenery's layers finds a lamp post, tree or wall in between, and the camera
-// is drawn in front of it for the frame. It snaps in at once and eases back out, and the follow
-// camera always starts the next frame from its own place, so its lag and swing stay as they are.
+// is drawn in front of it for the frame. It snaps in at once, holds a moment and eases back out;
+// the follow camera starts each frame from its own place, so its lag and swing stay as they are.
 #include <cstdint>
 
 #include <glm/vec3.hpp>
@@ -20,6 +20,7 @@ class CameraClearance : public Script<CameraClearance> {
   float margin = 0.4f;         // kept between the camera and what it was drawn in front of
   float min_distance = 1.5f;   // never closer to the pivot than this
   float return_rate = 3.0f;    // 1/s: how fast it eases back out once the way is clear
+  float hold = 0.3f;           // seconds it stays in after the last hit: a grazed wall never pumps it
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override { target.remap(map); }
@@ -34,6 +35,7 @@ class CameraClearance : public Script<CameraClearance> {
   glm::vec3 follow_place_{0.0f};  // where the follow camera put it this frame
   float shown_ = -1.0f;           // distance from the pivot the camera is drawn at; <0 none
   float pulled_ = 0.0f;
+  float since_hit_ = 0.0f;
   bool moved_ = false;
 };
 

@@ -59,5 +59,19 @@ TEST_F(Clearance, APostBetweenDrawsTheCameraInFrontAndItComesBackOnceClear) {
   EXPECT_NEAR(glm::distance(cam->position(), pivot()), free_distance, 0.05f) << "the follow camera's own place";
 }
 
+// A wall the ray only grazes, hit one frame and missed the next, must not pump the camera.
+TEST_F(Clearance, AGrazedOccluderHoldsTheCameraStill) {
+  GameObject& post = post_between();
+  f.frames(2);
+  float last = glm::distance(cam->position(), pivot());
+  for (int i = 0; i < 30; ++i) {
+    post.set_active(i % 2 == 1);
+    f.frames(1);
+    const float now = glm::distance(cam->position(), pivot());
+    EXPECT_NEAR(now, last, 0.02f) << "frame " << i;
+    last = now;
+  }
+}
+
 }  // namespace
 }  // namespace rc::testing
