@@ -41,6 +41,7 @@ GameObject& beacon(Engine& engine) {
   nav.color = {1.0f, 0.82f, 0.2f, 1.0f};
   nav.marker_size = 9.0f;
   nav.marker_height = map_height - 30.0f;
+  nav.indicator_lift = 3.0f;  // over a car's roof or a gate's beam, not on it
   return b;
 }
 
@@ -124,6 +125,7 @@ void build_world_guidance(Engine& engine, const WorldRefs& refs) {
   GameObject& nav_object = engine.create("NavigationHud");
   NavigationHud& nav = nav_object.add<NavigationHud>();
   if (refs.player_cam) nav.view = refs.player_cam->get<Camera>();
+  nav.map_view = &zoom.object();
   if (hud) {
     nav.indicator_parent = hud;
     minimap_panel(engine, *hud, zoom, relay);

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/engine.hpp"
+#include "packages/navhud/navigation_hud.hpp"
 #include "packages/roads/road_map.hpp"
 
 namespace rc {
@@ -39,6 +40,12 @@ TypeInfo RoutePointer::reflect() {
       .field("start_search", &RoutePointer::start_search)
       .field("turn_around", &RoutePointer::turn_around)
       .field("goal_search", &RoutePointer::goal_search)
+      .field("off_road_within", &RoutePointer::off_road_within)
+      .field("small_within", &RoutePointer::small_within)
+      .field("moving_goal", &RoutePointer::moving_goal)
+      .field("small_scale", &RoutePointer::small_scale)
+      .field("small_lift", &RoutePointer::small_lift)
+      .field("smallness", &RoutePointer::smallness)
       .field("routed", &RoutePointer::routed)
       .field("aim", &RoutePointer::aim);
 }
@@ -74,6 +81,7 @@ glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 a
 void RoutePointer::replan(const GameObject& car, const GameObject& target) {
   path_.clear();
   since_plan_ = 0.0f;
+  goal_off_road_ = false;
   const std::vector<RoadMap*> maps = engine().components<RoadMap>();
   if (maps.empty() || !maps.front()->network) return;
   const RoadNetwork& net = *maps.front()->network;
@@ -107,6 +115,7 @@ void RoutePointer::replan(const GameObject& car, const GameObject& target) {
     }
   }
   // Off the streets (a yard, a chase car on the grass): the usual plan to the nearest lane.
+  goal_off_road_ = goals.empty();
   if (goals.empty())
     if (const std::optional<Route> route = net.route(car.position(), target.position(), car.forward())) path_ = route->points;
 }
@@ -116,16 +125,29 @@ void RoutePointer::late_update() {
   GameObject* target = goal.get_if();
   GameObject& me = object();
   routed = false;
+  bool small = false;
   glm::vec3 heading = me.parent() ? me.parent()->forward() : me.forward();
   if (car && target) {
-    since_plan_ += engine().time().delta();
+    const float dt = engine().time().delta();
+    since_plan_ += dt;
     // A goal that moved on (the next objective) needs a new plan at once.
     if (since_plan_ >= replan_seconds || glm::length(target->position() - goal_at_) > 1.0f) {
       replan(*car, *target);
       goal_at_ = target->position();
     }
-    const glm::vec3 to_goal = target->position() - car->position();
-    if (!path_.empty() && std::hypot(to_goal.x, to_goal.z) > straight_within) {
+    // How fast the goal drives, smoothed; a jump to the next objective is no speed.
+    const float step = glm::length(flat(target->position() - goal_last_));
+    if (goal_seen_ && dt > 0.0f && step < 5.0f) goal_speed_ += (step / dt - goal_speed_) * std::min(1.0f, dt * 4.0f);
+    goal_last_ = target->position();
+    goal_seen_ = true;
+
+    const glm::vec3 to_goal = flat(target->position() - car->position());
+    const float distance = glm::length(to_goal);
+    const glm::vec3 car_heading = flat(car->forward());
+    const bool end_behind = !path_.empty() && glm::dot(flat(path_.back() - car->position()), car_heading) < 0.0f &&
+                            glm::dot(to_goal, car_heading) > 0.0f;
+    const bool straight = distance <= straight_within || (distance <= off_road_within && (goal_off_road_ || end_behind));
+    if (!path_.empty() && !straight) {
       aim = ahead_on(path_, car->position(), lead);
       const glm::vec3 d = aim - me.position();
       if (std::hypot(d.x, d.z) > 0.5f) {
@@ -133,7 +155,10 @@ void RoutePointer::late_update() {
         heading = d;
       }
     }
+    if (NavTarget* nav = target->get<NavTarget>()) nav->way = routed ? std::optional<glm::vec3>(aim) : std::nullopt;
+    small = distance <= small_within || goal_speed_ >= moving_goal;
   }
+  keep_clear(me, small);
   heading.y = 0.0f;
   if (glm::length(heading) < 1e-4f) return;
   heading = glm::normalize(heading);
@@ -150,6 +175,15 @@ void RoutePointer::late_update() {
   face = glm::normalize(face);
   const glm::vec3 right = glm::cross(face, along);
   me.set_rotation(glm::quat_cast(glm::mat3(right, face, along)));
+}
+
+void RoutePointer::keep_clear(GameObject& me, bool small) {
+  // Eased over about a third of a second, so passing the threshold does not make it pop.
+  const float rate = std::min(1.0f, engine().time().delta() * 3.0f);
+  smallness += ((small ? 1.0f : 0.0f) - smallness) * rate;
+  const float k = 1.0f + (small_scale - 1.0f) * smallness;
+  me.local_scale = glm::vec3(k);
+  me.local_position.y = small_lift * smallness;
 }
 
 }  // namespace rc

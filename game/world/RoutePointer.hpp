@@ -5,7 +5,9 @@
 // blocks. Near the goal, or with no road map or no route, it points where its parent
 // (the arrow that looks straight at the goal) does. Its tip is raised by `tilt`, and it rolls
 // about its own length so its flat face turns to `view`: a flat arrow then never shows its edge,
-// whichever way it points.
+// whichever way it points. It hands the spot it follows to the goal's navigation target, so the
+// off-screen dot leads the same way. Close to the goal, or with the goal on the move (a car to
+// catch), it shrinks and rises so that what it leads to stays in sight.
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -27,10 +29,18 @@ class RoutePointer : public Script<RoutePointer> {
   float start_search = 20.0f;  // lanes this close to the car may start the route
   float turn_around = 50.0f;   // metres a start against the car's heading counts extra
   float goal_search = 8.0f;    // lanes this close to the goal may end it
+  // A goal off the streets (a yard behind a gate) this near is pointed at straight: the road way
+  // would lead past it and back. So is a goal ahead whose route ends behind the car.
+  float off_road_within = 70.0f;
+  float small_within = 45.0f;  // ground distance to the goal where it starts to shrink and rise
+  float moving_goal = 3.0f;    // m/s: a goal this fast is a car to keep in sight, however far
+  float small_scale = 0.55f;
+  float small_lift = 1.4f;     // metres it rises when small
 
   // Read-outs: whether the last frame followed a route, and the spot it pointed at.
   bool routed = false;
   glm::vec3 aim{0.0f};
+  float smallness = 0.0f;  // 0 full size, 1 shrunk and raised
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override {
@@ -47,8 +57,13 @@ class RoutePointer : public Script<RoutePointer> {
  private:
   void replan(const GameObject& car, const GameObject& target);
   std::vector<glm::vec3> path_;
+  void keep_clear(GameObject& me, bool small);
   glm::vec3 goal_at_{0.0f};
   float since_plan_ = 1e9f;
+  bool goal_off_road_ = false;
+  glm::vec3 goal_last_{0.0f};
+  float goal_speed_ = 0.0f;
+  bool goal_seen_ = false;
 };
 
 }  // namespace rc

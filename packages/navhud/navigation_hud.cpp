@@ -23,6 +23,13 @@ float NavigationHud::ground_distance(const glm::vec3& a, const glm::vec3& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
+float NavigationHud::marker_scale(float camera_y, float marker_y, float ground_y) {
+  const float to_ground = camera_y - ground_y;
+  // Seen from below or level with it, there is nothing to match; keep a sliver so it still shows.
+  if (to_ground <= 1e-3f) return 1.0f;
+  return std::clamp((camera_y - marker_y) / to_ground, 0.02f, 1.0f);
+}
+
 NavigationHud::Element& NavigationHud::element_for(NavTarget& t) {
   for (Element& e : elements_)
     if (e.target.get_if() == &t) return e;
@@ -77,18 +84,22 @@ void NavigationHud::update() {
       }
       e.marker->set_active(true);
       e.marker->set_position(where + glm::vec3(0.0f, t->marker_height, 0.0f));
+      if (const GameObject* map = map_view.get_if()) {
+        const float k = marker_scale(map->position().y, where.y + t->marker_height, where.y);
+        e.marker->local_scale = {k, 1.0f, k};
+      }
     } else if (GameObject* m = e.marker.get_if()) {
       m->set_active(false);
     }
     if (t->show_indicator && indicator_parent.get_if() && view.get_if()) {
-      place_indicator(e, where, *p);
+      place_indicator(e, *t, where);
     } else if (GameObject* i = e.indicator.get_if()) {
       i->set_active(false);
     }
   }
 }
 
-void NavigationHud::place_indicator(Element& e, const glm::vec3& world, GameObject&) {
+void NavigationHud::place_indicator(Element& e, const NavTarget& t, const glm::vec3& world) {
   Camera& cam = view.get();
   GameObject& cam_obj = cam.object();
   if (!e.indicator.get_if()) {
@@ -102,37 +113,52 @@ void NavigationHud::place_indicator(Element& e, const glm::vec3& world, GameObje
   ind.set_active(true);
   Image& img = ind.need<Image>();
 
-  // Into the camera's frame: +X right, +Y up, +Z ahead.
-  const glm::quat inv = glm::inverse(cam_obj.rotation());
-  const glm::vec3 local = inv * (world - cam_obj.position());
   const float w = engine().canvas_width, h = canvas_height;
-  const float tan_half = std::tan(glm::radians(cam.field_of_view) * 0.5f);
-  const float aspect = w / h;
-  glm::vec2 ndc;
-  const bool behind = local.z <= 0.01f;
-  if (!behind) {
-    ndc = {local.x / (local.z * tan_half * aspect), local.y / (local.z * tan_half)};
-  } else {
-    // Behind the camera: point the way to turn, along the bottom edge.
-    ndc = glm::vec2(local.x >= 0.0f ? 1.0f : -1.0f, -1.0f) * 2.0f;
-  }
-  glm::vec2 pos{(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h};
-  // Off screen: slide toward the centre until it sits inside the margins.
   const glm::vec2 c{w * 0.5f, h * 0.5f};
   const glm::vec2 half{std::max(1.0f, c.x - edge_margin), std::max(1.0f, c.y - edge_margin)};
-  const glm::vec2 d = pos - c;
-  const float scale = std::max(std::abs(d.x) / half.x, std::abs(d.y) / half.y);
-  if (scale > 1.0f) pos = c + d / scale;
-  const bool on_screen = !behind && scale <= 1.0f;
+  struct Spot {
+    glm::vec2 pos;
+    bool on_screen;
+  };
+  // Onto the canvas; off screen, slid toward the centre until it sits inside the margins.
+  const auto project = [&](const glm::vec3& at) {
+    // Into the camera's frame: +X right, +Y up, +Z ahead.
+    const glm::vec3 local = glm::inverse(cam_obj.rotation()) * (at - cam_obj.position());
+    const float tan_half = std::tan(glm::radians(cam.field_of_view) * 0.5f);
+    glm::vec2 ndc;
+    const bool behind = local.z <= 0.01f;
+    if (!behind) {
+      ndc = {local.x / (local.z * tan_half * (w / h)), local.y / (local.z * tan_half)};
+    } else {
+      // Behind the camera: point the way to turn, along the bottom edge.
+      ndc = glm::vec2(local.x >= 0.0f ? 1.0f : -1.0f, -1.0f) * 2.0f;
+    }
+    glm::vec2 pos{(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h};
+    const glm::vec2 d = pos - c;
+    const float scale = std::max(std::abs(d.x) / half.x, std::abs(d.y) / half.y);
+    if (scale > 1.0f) pos = c + d / scale;
+    return Spot{pos, !behind && scale <= 1.0f};
+  };
+  Spot spot = project(world + glm::vec3(0.0f, t.indicator_lift, 0.0f));
+  if (!spot.on_screen && t.way) {
+    const Spot way = project(*t.way);
+    if (way.on_screen) {
+      ind.set_active(false);
+      return;
+    }
+    spot = way;
+  }
+  glm::vec2 pos = spot.pos;
+  const bool on_screen = spot.on_screen;
   const glm::vec2 size = on_screen ? glm::vec2(28.0f) : glm::vec2(40.0f);
   const std::vector<Rect> in_the_way = widgets_in_the_way(w);
   if (on_screen) {
     ind.set_active(!overlaps_any(pos, size, in_the_way));
   } else {
     const Rect border{c - half, c + half};
-    const std::optional<glm::vec2> spot = clear_border_spot(pos, border, size, in_the_way);
-    ind.set_active(spot.has_value());
-    if (spot) pos = *spot;
+    const std::optional<glm::vec2> clear = clear_border_spot(pos, border, size, in_the_way);
+    ind.set_active(clear.has_value());
+    if (clear) pos = *clear;
   }
   img.layout = RectLayout{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, pos, size};
 }

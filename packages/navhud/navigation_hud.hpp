@@ -3,6 +3,7 @@
 // when it is off screen, an indicator at the screen edge pointing toward it. In each update it
 // stores the ground-plane distance from the player to every target it processes under the
 // Prefs float "Tolvaniske", so the last target processed wins.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ class NavTarget : public Script<NavTarget> {
   bool show_indicator = true;
   float marker_size = 4.0f;      // metres across on the minimap
   float marker_height = 30.0f;   // above the target, below the minimap camera
+  float indicator_lift = 0.0f;   // metres above the target the on-screen dot sits, so it marks without covering
+  // Where the way to it leads just now (a spot on the road route), set by whoever plans that way.
+  // With the target off screen the indicator points there rather than straight at the target, so
+  // it agrees with a route arrow; with that spot in view the arrow shows the way and the indicator
+  // stands down.
+  std::optional<glm::vec3> way;
 
   // Read-out, written by the HUD.
   float distance = 0.0f;
@@ -37,6 +44,9 @@ class NavigationHud : public Script<NavigationHud> {
   Ref<GameObject> player;  // unset: the object tagged "Player"
   Ref<Camera> view;        // the camera the indicators are placed for
   Ref<GameObject> indicator_parent;  // a canvas object to put indicators under; unset: none
+  // The minimap camera, looking down: with it set, a marker drawn close under it is shrunk to look
+  // as large as `marker_size` metres on the ground would, instead of swelling to fill the map.
+  Ref<GameObject> map_view;
   int marker_layer = 8;    // layer of the minimap markers
   float edge_margin = 48.0f;  // canvas units from the screen edge
   // Off screen, the indicator slides along the edge until it is this far clear of every widget
@@ -49,14 +59,18 @@ class NavigationHud : public Script<NavigationHud> {
   NavigationHud() = default;
   // A copy takes the settings; its markers are its own.
   NavigationHud(const NavigationHud& o)
-      : Script(o), player(o.player), view(o.view), indicator_parent(o.indicator_parent), marker_layer(o.marker_layer), edge_margin(o.edge_margin) {}
+      : Script(o), player(o.player), view(o.view), indicator_parent(o.indicator_parent), map_view(o.map_view), marker_layer(o.marker_layer), edge_margin(o.edge_margin) {}
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override {
     player.remap(map);
     view.remap(map);
     indicator_parent.remap(map);
+    map_view.remap(map);
   }
+  // The scale that makes a marker drawn at `marker_y` look, from a camera at `camera_y` straight
+  // above, as large as one lying at `ground_y`; never above 1.
+  static float marker_scale(float camera_y, float marker_y, float ground_y);
   // Ground-plane distance, the one stored in "Tolvaniske".
   static float ground_distance(const glm::vec3& a, const glm::vec3& b);
 
@@ -71,7 +85,7 @@ class NavigationHud : public Script<NavigationHud> {
     Ref<GameObject> indicator;
   };
   Element& element_for(NavTarget& t);
-  void place_indicator(Element& e, const glm::vec3& world, GameObject& player_obj);
+  void place_indicator(Element& e, const NavTarget& t, const glm::vec3& world);
   std::vector<Rect> widgets_in_the_way(float canvas_width) const;
   std::vector<Element> elements_;
 };

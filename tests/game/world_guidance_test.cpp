@@ -18,6 +18,8 @@
 #include "game/world/StartPOsition.hpp"
 #include "game/world/my_displaydistance.hpp"
 #include "game/world/trgr.hpp"
+#include "packages/navhud/navigation_hud.hpp"
+#include "packages/roads/road_map.hpp"
 
 namespace rc {
 namespace {
@@ -189,6 +191,78 @@ TEST(WorldGuidance, WithoutARouteTheModelPointsWithItsArrowAndShowsItsFaceToTheC
   // not its edge.
   const glm::vec3 to_cam = glm::normalize(cam.position() - model.position());
   EXPECT_GT(glm::dot(model.up(), to_cam), 0.9f);
+}
+
+// One street east from the origin and, round the corner at x = 200, one north.
+struct RouteFixture : GuidanceFixture {
+  RoadNetwork net;
+  GameObject& car = engine.create("Car");
+  GameObject& goal = engine.create("Goal");
+  GameObject& model = engine.create("Model", &engine.create("Arrow", &car));
+  RoutePointer& pointer = model.add<RoutePointer>();
+  NavTarget& nav = goal.add<NavTarget>();
+  RouteFixture() {
+    for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(200, 0, 0), glm::vec3(200, 0, 200)}) net.add_node({p});
+    net.add_road({.from = 0, .to = 1});
+    net.add_road({.from = 1, .to = 2});
+    net.build();
+    engine.create("Roads").add<RoadMap>().network = &net;
+    car.local_position = {20, 0, 0};
+    car.look_at({200, 0, 0});
+    pointer.vehicle = car;
+    pointer.goal = goal;
+  }
+};
+
+TEST(WorldGuidance, TheRoutePointerHandsItsSpotToTheDotAndPointsStraightAtANearGoalOffTheStreets) {
+  struct Case {
+    const char* what;
+    glm::vec3 goal;
+    bool routed;
+  };
+  const Case cases[] = {
+      {"round the corner, far", {200, 0, 150}, true},
+      {"in a yard beside the street, near", {60, 0, 40}, false},
+      {"in a yard just behind the car", {5, 0, 35}, false},
+      {"in a yard far off", {150, 0, 90}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RouteFixture f;
+    f.goal.local_position = c.goal;
+    f.frames(2);
+    EXPECT_EQ(f.pointer.routed, c.routed);
+    ASSERT_EQ(f.nav.way.has_value(), c.routed);
+    if (c.routed) {
+      EXPECT_NEAR(glm::distance(*f.nav.way, f.pointer.aim), 0.0f, 1e-4f);
+    }
+  }
+}
+
+TEST(WorldGuidance, TheRoutePointerShrinksAndRisesNearTheGoalOrWithAGoalOnTheMove) {
+  struct Case {
+    const char* what;
+    glm::vec3 goal;
+    glm::vec3 goal_velocity;
+    bool small;
+  };
+  const Case cases[] = {
+      {"far and still", {200, 0, 150}, {0, 0, 0}, false},
+      {"near", {55, 0, 0}, {0, 0, 0}, true},
+      {"far but driving off", {180, 0, 0}, {12, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RouteFixture f;
+    f.goal.local_position = c.goal;
+    for (int i = 0; i < 90; ++i) {
+      f.goal.local_position += c.goal_velocity / 60.0f;
+      f.frames(1);
+    }
+    const float scale = c.small ? f.pointer.small_scale : 1.0f;
+    EXPECT_NEAR(f.model.local_scale.x, scale, 0.02f);
+    EXPECT_NEAR(f.model.local_position.y, c.small ? f.pointer.small_lift : 0.0f, 0.05f);
+  }
 }
 
 TEST(WorldGuidance, TheStopCueShowsOnlyNearALiveSpot) {

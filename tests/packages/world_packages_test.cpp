@@ -1,5 +1,6 @@
 // The path follower, the navigation HUD's distance key and markers, and the garage orbit.
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,72 @@ TEST(NavigationHud, AnIndicatorNeverLiesOverAControl) {
   pedals.set_active(false);
   f.frames(1);
   EXPECT_TRUE(ind->active_self());
+}
+
+TEST(NavigationHud, OffScreenTheIndicatorLeadsTheWayItIsGivenAndStandsDownWhileThatWayIsInView) {
+  struct Case {
+    const char* what;
+    std::optional<glm::vec3> way;
+    bool shown;
+    float side;  // +1 right half of the screen, -1 left
+  };
+  // The target lies behind and to the left; the road to it turns off to the right first.
+  const Case cases[] = {
+      {"no way given: straight at the target", std::nullopt, true, -1.0f},
+      {"the way turns right, out of view", glm::vec3(30.0f, 0.0f, 2.0f), true, 1.0f},
+      {"the way ahead is in view", glm::vec3(0.0f, 0.0f, 25.0f), false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsFixture f;
+    GameObject& player = f.engine.create("Car");
+    player.tag = "Player";
+    Camera& camera = f.engine.create("Cam").add<Camera>();
+    GameObject& target = f.engine.create("Target");
+    target.local_position = {-5.0f, 0.0f, -20.0f};
+    target.add<NavTarget>().way = c.way;
+    GameObject& canvas = f.engine.create("Canvas");
+    canvas.add<Canvas>();
+    NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
+    hud.view = Ref<Camera>(&camera);
+    hud.indicator_parent = Ref<GameObject>(&canvas);
+    f.frames(1);
+    GameObject* ind = canvas.child("NavIndicator");
+    ASSERT_NE(ind, nullptr);
+    ASSERT_EQ(ind->active_self(), c.shown);
+    if (!c.shown) continue;
+    const float x = ind->get<Image>()->rect(f.engine.canvas_width).center().x - f.engine.canvas_width * 0.5f;
+    EXPECT_GT(x * c.side, 0.0f) << x;
+  }
+}
+
+TEST(NavigationHud, TheMapMarkerLooksTheSameSizeHoweverCloseUnderTheMapCameraItIsDrawn) {
+  // Camera 140 m up: a marker 110 m up is seen from 30 m, so it must be 30/140 of its ground size.
+  EXPECT_NEAR(NavigationHud::marker_scale(140.0f, 110.0f, 0.0f), 30.0f / 140.0f, 1e-5f);
+  EXPECT_NEAR(NavigationHud::marker_scale(150.0f, 120.0f, 10.0f), 30.0f / 140.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(NavigationHud::marker_scale(140.0f, 0.0f, 0.0f), 1.0f);      // on the ground: as made
+  EXPECT_FLOAT_EQ(NavigationHud::marker_scale(140.0f, 160.0f, 0.0f), 0.02f);   // above the camera: a sliver
+  EXPECT_FLOAT_EQ(NavigationHud::marker_scale(10.0f, 30.0f, 20.0f), 1.0f);     // camera below the target
+
+  PhysicsFixture f;
+  GameObject& player = f.engine.create("Car");
+  player.tag = "Player";
+  GameObject& map = f.engine.create("Map");
+  map.local_position = {0.0f, 140.0f, 0.0f};
+  GameObject& target = f.engine.create("Target");
+  target.local_position = {10.0f, 0.0f, 0.0f};
+  NavTarget& t = target.add<NavTarget>();
+  t.marker_size = 9.0f;
+  t.marker_height = 110.0f;
+  NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
+  f.frames(1);
+  GameObject* marker = f.engine.find("NavMarker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FLOAT_EQ(marker->local_scale.x, 1.0f);  // no map camera known: left as made
+  hud.map_view = Ref<GameObject>(&map);
+  f.frames(1);
+  EXPECT_NEAR(marker->local_scale.x, 30.0f / 140.0f, 1e-4f);
+  EXPECT_NEAR(marker->local_scale.z, 30.0f / 140.0f, 1e-4f);
 }
 
 TEST(IndicatorLayout, TheNearestClearSpotAlongTheBorder) {
