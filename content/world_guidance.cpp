@@ -126,6 +126,7 @@ void build_world_guidance(Engine& engine, const WorldRefs& refs) {
   NavigationHud& nav = nav_object.add<NavigationHud>();
   if (refs.player_cam) nav.view = refs.player_cam->get<Camera>();
   nav.map_view = &zoom.object();
+  nav.map_reach = 42.0f;  // inside the narrow view's 50 m half width, clear of the frame
   if (hud) {
     nav.indicator_parent = hud;
     minimap_panel(engine, *hud, zoom, relay);

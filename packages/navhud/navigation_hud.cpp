@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
 #include "engine/ui.hpp"
@@ -83,11 +85,19 @@ void NavigationHud::update() {
         e.marker = Ref<GameObject>(&m);
       }
       e.marker->set_active(true);
-      e.marker->set_position(where + glm::vec3(0.0f, t->marker_height, 0.0f));
+      glm::vec3 at = where + glm::vec3(0.0f, t->marker_height, 0.0f);
       if (const GameObject* map = map_view.get_if()) {
-        const float k = marker_scale(map->position().y, where.y + t->marker_height, where.y);
+        // The map camera hangs over the player: drawn on its line of sight to the target and
+        // shrunk to match, the marker shows over the target at its ground size. One beyond the
+        // map's reach waits at its edge, on the bearing to the target.
+        const float k = marker_scale(map->position().y, at.y, where.y);
+        glm::vec2 off{where.x - from.x, where.z - from.z};
+        if (const float len = glm::length(off); map_reach > 0.0f && len > map_reach) off *= map_reach / len;
+        at.x = from.x + off.x * k;
+        at.z = from.z + off.y * k;
         e.marker->local_scale = {k, 1.0f, k};
       }
+      e.marker->set_position(at);
     } else if (GameObject* m = e.marker.get_if()) {
       m->set_active(false);
     }

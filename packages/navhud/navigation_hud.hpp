@@ -47,6 +47,7 @@ class NavigationHud : public Script<NavigationHud> {
   // The minimap camera, looking down: with it set, a marker drawn close under it is shrunk to look
   // as large as `marker_size` metres on the ground would, instead of swelling to fill the map.
   Ref<GameObject> map_view;
+  float map_reach = 0.0f;  // metres from the player a map marker may show at; beyond, it waits there. 0: anywhere
   int marker_layer = 8;    // layer of the minimap markers
   float edge_margin = 48.0f;  // canvas units from the screen edge
   // Off screen, the indicator slides along the edge until it is this far clear of every widget
@@ -59,7 +60,7 @@ class NavigationHud : public Script<NavigationHud> {
   NavigationHud() = default;
   // A copy takes the settings; its markers are its own.
   NavigationHud(const NavigationHud& o)
-      : Script(o), player(o.player), view(o.view), indicator_parent(o.indicator_parent), map_view(o.map_view), marker_layer(o.marker_layer), edge_margin(o.edge_margin) {}
+      : Script(o), player(o.player), view(o.view), indicator_parent(o.indicator_parent), map_view(o.map_view), map_reach(o.map_reach), marker_layer(o.marker_layer), edge_margin(o.edge_margin) {}
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override {

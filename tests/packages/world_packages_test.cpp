@@ -258,9 +258,25 @@ TEST(NavigationHud, TheMapMarkerLooksTheSameSizeHoweverCloseUnderTheMapCameraItI
   ASSERT_NE(marker, nullptr);
   EXPECT_FLOAT_EQ(marker->local_scale.x, 1.0f);  // no map camera known: left as made
   hud.map_view = Ref<GameObject>(&map);
-  f.frames(1);
-  EXPECT_NEAR(marker->local_scale.x, 30.0f / 140.0f, 1e-4f);
-  EXPECT_NEAR(marker->local_scale.z, 30.0f / 140.0f, 1e-4f);
+  hud.map_reach = 50.0f;
+  // Seen from straight above the player it must lie on the line of sight to its target: a
+  // marker right above a target 10 m off would show 47 m off, and fall off the map for one 30 m off.
+  const float k = 30.0f / 140.0f;
+  struct Case {
+    glm::vec3 target;
+    glm::vec3 shows_at;  // where on the ground the map camera sees it
+  };
+  for (const Case& c : {Case{{10, 0, 0}, {10, 0, 0}}, Case{{0, 0, -40}, {0, 0, -40}}, Case{{120, 0, 160}, {30, 0, 40}}}) {
+    SCOPED_TRACE(c.target.x);
+    target.local_position = c.target;
+    f.frames(1);
+    EXPECT_NEAR(marker->local_scale.x, k, 1e-4f);
+    EXPECT_NEAR(marker->local_scale.z, k, 1e-4f);
+    EXPECT_NEAR(marker->position().y, 110.0f, 1e-4f);
+    const glm::vec3 m = marker->position();
+    const glm::vec3 seen = map.position() + (m - map.position()) * (140.0f / (140.0f - m.y));
+    EXPECT_NEAR(glm::distance(seen, c.shows_at), 0.0f, 1e-3f);
+  }
 }
 
 TEST(IndicatorLayout, TheNearestClearSpotAlongTheBorder) {
