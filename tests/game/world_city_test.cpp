@@ -228,6 +228,9 @@ TEST(WorldCity, ArrowMapAndLabelLeadToTheBeaconOnTheCurrentObjective) {
   EXPECT_EQ(beacon.get<Collider>(), nullptr);
   GameObject& start = f.level_object(1, "StartPoint");
   EXPECT_NEAR(glm::length(beacon.position() - start.position()), 0.0f, 1e-3f);
+  // The straight distance, even while the arrow leads round a corner: the route's length would
+  // leap each time the plan switched streets.
+  ASSERT_TRUE(f.player().child("GuidanceArrow/Model")->need<RoutePointer>().routed);
   const float d = NavigationHud::ground_distance(beacon.position(), f.player().position());
   EXPECT_EQ(f.object("hud_Canvas/Minimap/Distance").need<Text>().text, my_displaydistance::label_for(d));
   const GameObject& arrow = *f.player().child("GuidanceArrow");
