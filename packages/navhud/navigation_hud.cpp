@@ -149,14 +149,12 @@ void NavigationHud::place_indicator(Element& e, const NavTarget& t, const glm::v
     if (scale > 1.0f) pos = c + d / scale;
     return Spot{pos, !behind && scale <= 1.0f};
   };
-  Spot spot = project(world + glm::vec3(0.0f, t.indicator_lift, 0.0f));
-  if (!spot.on_screen && t.way) {
-    const Spot way = project(*t.way);
-    if (way.on_screen) {
-      ind.set_active(false);
-      return;
-    }
-    spot = way;
+  // Given a way, the dot follows it even with the target in view: a target seen through a block
+  // would otherwise lure the player across it while the arrow leads round.
+  const Spot spot = project(t.way ? *t.way : world + glm::vec3(0.0f, t.indicator_lift, 0.0f));
+  if (t.way && spot.on_screen) {
+    ind.set_active(false);
+    return;
   }
   glm::vec2 pos = spot.pos;
   const bool on_screen = spot.on_screen;

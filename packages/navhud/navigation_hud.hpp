@@ -28,9 +28,8 @@ class NavTarget : public Script<NavTarget> {
   float marker_height = 30.0f;   // above the target, below the minimap camera
   float indicator_lift = 0.0f;   // metres above the target the on-screen dot sits, so it marks without covering
   // Where the way to it leads just now (a spot on the road route), set by whoever plans that way.
-  // With the target off screen the indicator points there rather than straight at the target, so
-  // it agrees with a route arrow; with that spot in view the arrow shows the way and the indicator
-  // stands down.
+  // While it is set the indicator points there rather than at the target, so it agrees with a
+  // route arrow; with that spot in view the arrow shows the way and the indicator stands down.
   std::optional<glm::vec3> way;
 
   // Read-out, written by the HUD.

@@ -197,18 +197,22 @@ TEST(NavigationHud, AnIndicatorNeverLiesOverAControl) {
   EXPECT_TRUE(ind->active_self());
 }
 
-TEST(NavigationHud, OffScreenTheIndicatorLeadsTheWayItIsGivenAndStandsDownWhileThatWayIsInView) {
+TEST(NavigationHud, TheIndicatorLeadsTheWayItIsGivenAndStandsDownWhileThatWayIsInView) {
   struct Case {
     const char* what;
+    glm::vec3 target;
     std::optional<glm::vec3> way;
     bool shown;
     float side;  // +1 right half of the screen, -1 left
   };
-  // The target lies behind and to the left; the road to it turns off to the right first.
+  // The road to the target turns off to the right first.
+  const glm::vec3 behind_left{-5.0f, 0.0f, -20.0f}, ahead_left{-8.0f, 0.0f, 40.0f};
   const Case cases[] = {
-      {"no way given: straight at the target", std::nullopt, true, -1.0f},
-      {"the way turns right, out of view", glm::vec3(30.0f, 0.0f, 2.0f), true, 1.0f},
-      {"the way ahead is in view", glm::vec3(0.0f, 0.0f, 25.0f), false, 0.0f},
+      {"no way given: straight at the target", behind_left, std::nullopt, true, -1.0f},
+      {"the way turns right, out of view", behind_left, glm::vec3(30.0f, 0.0f, 2.0f), true, 1.0f},
+      {"the way ahead is in view", behind_left, glm::vec3(0.0f, 0.0f, 25.0f), false, 0.0f},
+      {"target in view across a block, the way turns right", ahead_left, glm::vec3(30.0f, 0.0f, 2.0f), true, 1.0f},
+      {"target in view and no way: on it", ahead_left, std::nullopt, true, -1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +221,7 @@ TEST(NavigationHud, OffScreenTheIndicatorLeadsTheWayItIsGivenAndStandsDownWhileT
     player.tag = "Player";
     Camera& camera = f.engine.create("Cam").add<Camera>();
     GameObject& target = f.engine.create("Target");
-    target.local_position = {-5.0f, 0.0f, -20.0f};
+    target.local_position = c.target;
     target.add<NavTarget>().way = c.way;
     GameObject& canvas = f.engine.create("Canvas");
     canvas.add<Canvas>();
