@@ -177,6 +177,11 @@ void RoutePointer::late_update() {
   me.set_rotation(glm::quat_cast(glm::mat3(right, face, along)));
 }
 
+void RoutePointer::on_disable() {
+  if (GameObject* target = goal.get_if())
+    if (NavTarget* nav = target->get<NavTarget>()) nav->way.reset();
+}
+
 void RoutePointer::keep_clear(GameObject& me, bool small) {
   // Eased over about a third of a second, so passing the threshold does not make it pop.
   const float rate = std::min(1.0f, engine().time().delta() * 3.0f);

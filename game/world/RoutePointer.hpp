@@ -49,6 +49,8 @@ class RoutePointer : public Script<RoutePointer> {
     view.remap(map);
   }
   void late_update() override;
+  // Hidden (a cutscene, the ending), it no longer leads: the dot goes back to the goal itself.
+  void on_disable() override;
 
   // The point `lead` metres on along `path` from where `at` lies nearest to it; the path's end
   // when less is left.

@@ -235,6 +235,8 @@ TEST(WorldGuidance, TheRoutePointerHandsItsSpotToTheDotAndPointsStraightAtANearG
     ASSERT_EQ(f.nav.way.has_value(), c.routed);
     if (c.routed) {
       EXPECT_NEAR(glm::distance(*f.nav.way, f.pointer.aim), 0.0f, 1e-4f);
+      f.model.set_active(false);  // hidden for a cutscene: no stale way for the dot
+      EXPECT_FALSE(f.nav.way.has_value());
     }
   }
 }
