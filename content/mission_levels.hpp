@@ -33,6 +33,11 @@ struct MissionLevel {
   std::string end_point;    // the second leg's goal
   MissionKind kind = MissionKind::drive;
   std::string lost;         // the failure card's line: how this level is lost
+  // The first leg's stop, for a driver new to the city: the banner's title and line while the car
+  // is near it, and the HUD's note once it is done. No title: no banner; no note: nothing said.
+  std::string stop_title;
+  std::string stop_hint;
+  std::string stop_done;
 };
 
 // Level n is element n - 1.

@@ -43,6 +43,7 @@
 #include "game/missions/prisonerend.hpp"
 #include "game/world/ShowWhile.hpp"
 #include "game/world/StopCue.hpp"
+#include "game/world/StopNote.hpp"
 #include "game/world/fallow.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
@@ -54,6 +55,7 @@ namespace {
 namespace look {
 const Material rival{{0.95f, 0.75f, 0.10f, 1.0f}};
 const Material suspect{{0.20f, 0.20f, 0.22f, 1.0f}};
+const Material suspect_mark{.color = {0.95f, 0.12f, 0.10f, 1.0f}, .emission = 0.6f};
 const Material getaway{{0.55f, 0.10f, 0.55f, 1.0f}};
 const Material accomplice{{0.35f, 0.30f, 0.25f, 1.0f}};
 const Material gate_ring{{1.0f, 0.80f, 0.15f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f};
@@ -63,6 +65,7 @@ const Material passenger{{0.30f, 0.45f, 0.75f, 1.0f}};
 }  // namespace look
 
 constexpr glm::vec4 stop_banner{0.12f, 0.42f, 0.95f, 0.92f};  // the blue of the start gate
+constexpr glm::vec4 done_banner{0.10f, 0.55f, 0.25f, 0.92f};
 
 // Countdown lengths in the script's unit: about 5.6 s of play at 60 frames per second each.
 constexpr float ambulance_timer = 30.0f;  // about 2 min 47 s
@@ -184,28 +187,39 @@ void add_countdown(Engine& engine, GameManager& gm, GameObject& root, float time
   clock.aud = &warning;
 }
 
-// The pickup's "stop here": a banner under the countdown while the car is near the crash site,
-// until the crew has loaded the injured.
-void add_stop_cue(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
+// The first leg's stop, for a driver new to the city: a "stop here" banner under the countdown
+// while the car is near it, and a note once it is done saying where to go next.
+void add_stop_cues(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv, int number,
+                   const MissionLevel& row) {
   GameObject& hud = gm.hud_Canvas.get();
-  GameObject* banner = hud.child("StopHere");
-  if (!banner) {
-    Image& back = ui_image(engine, hud, "StopHere", at({0.5f, 0.0f}, {0.0f, 156.0f}, {560.0f, 92.0f}), stop_banner);
-    ui_text(engine, back.object(), "Title", "STOP HERE", at({0.5f, 0.0f}, {0.0f, 6.0f}, {540.0f, 46.0f}), 40.0f, palette::text,
-            TextAlign::center, true);
-    ui_text(engine, back.object(), "Hint", "Drive into the blue gate to pick up the injured",
-            at({0.5f, 1.0f}, {0.0f, -8.0f}, {540.0f, 32.0f}), 24.0f, palette::text, TextAlign::center);
+  const std::string suffix = number == 1 ? std::string() : std::to_string(number);
+  if (!row.stop_title.empty()) {
+    Image& back = ui_image(engine, hud, "StopHere" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {560.0f, 92.0f}), stop_banner);
+    ui_text(engine, back.object(), "Title", row.stop_title, at({0.5f, 0.0f}, {0.0f, 6.0f}, {540.0f, 46.0f}), 40.0f,
+            palette::text, TextAlign::center, true);
+    ui_text(engine, back.object(), "Hint", row.stop_hint, at({0.5f, 1.0f}, {0.0f, -8.0f}, {540.0f, 32.0f}), 24.0f,
+            palette::text, TextAlign::center);
     back.object().set_active(false);
-    banner = &back.object();
+    StopCue& cue = lv.root->add<StopCue>();
+    cue.spot = lv.start;
+    cue.player = refs.player;
+    cue.cue = &back.object();
   }
-  StopCue& cue = lv.root->add<StopCue>();
-  cue.spot = lv.start;
-  cue.player = refs.player;
-  cue.cue = banner;
-  // The crash site's gate and column stay out of the cutscene's shots, which hide the HUD.
+  if (!row.stop_done.empty()) {
+    Image& back = ui_image(engine, hud, "StopDone" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {620.0f, 64.0f}), done_banner);
+    ui_text(engine, back.object(), "Text", row.stop_done, fill(8.0f), 26.0f, palette::text, TextAlign::center, true);
+    back.object().set_active(false);
+    StopNote& note = lv.root->add<StopNote>();
+    note.spot = lv.start;
+    note.note = &back.object();
+  }
+}
+
+// The crash site's gate and column stay out of the pickup cutscene's shots, which hide the HUD.
+void hide_marks_in_cutscene(GameManager& gm, const LevelParts& lv) {
   ShowWhile& marks = lv.start->add<ShowWhile>();
   marks.shown = lv.start->child("Markers");
-  marks.source = &hud;
+  marks.source = &gm.hud_Canvas.get();
 }
 
 // ---- the levels ----
@@ -421,6 +435,18 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
   add_start_cue(engine, refs, lv, rivals, &holder, cs.anim.length);
 }
 
+// Which cars to follow: a red chevron over the roof, high enough to show over the traffic
+// between, and a flat red arrow above it that the minimap's camera sees from overhead.
+void mark_suspect(Engine& engine, GameObject& car) {
+  GameObject& chevron = engine.create("SuspectMarker", &car);
+  chevron.local_position = {0.0f, 3.6f, 0.0f};
+  chevron.set_local_euler({90.0f, 0.0f, 0.0f});  // tip down, face to the chase camera
+  chevron.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.5f, 0.3f, 1.7f}}, look::suspect_mark).cast_shadows = false;
+  GameObject& map_mark = engine.create("SuspectMapMarker", &car);
+  map_mark.local_position = {0.0f, 6.5f, 0.0f};
+  map_mark.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {4.0f, 0.2f, 5.5f}}, look::suspect_mark).cast_shadows = false;
+}
+
 void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
   const CityPlace start = city_place("fuel_station");
   const CityPlace hideout = city_place("hideout");
@@ -430,6 +456,7 @@ void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
     const glm::vec3 lead = beside(start, 14.0f + 9.0f * static_cast<float>(i), 0.0f);
     suspects[i] = &driven_car(engine, *lv.root, "Suspect " + std::to_string(i + 1), "Enemy", lead, start.yaw_degrees,
                               look::suspect, road_path(lead, hideout.position), 8.0f);
+    mark_suspect(engine, *suspects[i]);
   }
   trail.EndPoint = lv.end;
   trail.StartPoint = lv.start;
@@ -633,7 +660,7 @@ void build_mission_objectives(Engine& engine, GameManager& gm, const MissionScen
     switch (levels[i].kind) {
       case MissionKind::pickup_scene:
         add_countdown(engine, gm, *lv.root, ambulance_timer);
-        add_stop_cue(engine, gm, refs, lv);
+        hide_marks_in_cutscene(gm, lv);
         break;
       case MissionKind::bus_stop: bus_stop(engine, gm, refs, lv); break;
       case MissionKind::race: race(engine, gm, refs, lv); break;
@@ -652,6 +679,7 @@ void build_mission_objectives(Engine& engine, GameManager& gm, const MissionScen
         break;
       case MissionKind::drive: break;
     }
+    add_stop_cues(engine, gm, refs, lv, number, levels[i]);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui_build.hpp"
 #include "game/missions/FadeOverlay.hpp"
 #include "game/missions/FailReason.hpp"
+#include "game/missions/FitCard.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/UITextTypeWriter.hpp"
 
@@ -85,7 +86,8 @@ void build_pause(Engine& engine, GameObject& canvas, GameManager& gm) {
 }
 
 void build_complete(Engine& engine, GameObject& canvas, GameManager& gm) {
-  GameObject& panel = card_panel(engine, canvas, "CompletePanel", {600.0f, 440.0f});
+  constexpr glm::vec2 size{600.0f, 440.0f};
+  GameObject& panel = card_panel(engine, canvas, "CompletePanel", size);
   GameObject& card = *panel.child("Card");
   ui_image(engine, card, "Trophy", at({0.5f, 0.0f}, {0.0f, 18.0f}, {90.0f, 90.0f}), palette::gold, ImageStyle::sprite,
            "trophy");
@@ -97,6 +99,11 @@ void build_complete(Engine& engine, GameObject& canvas, GameManager& gm) {
   Button& next = ui_button(engine, card, "Next", "NEXT", at({0.5f, 1.0f}, {0.0f, -110.0f}, {300.0f, 76.0f}), gm,
                            "orignalNext", {}, palette::go);
   gm.btnnext = &next.object();
+  // 86: Next's height and the space under it.
+  FitCard& fit = card.add<FitCard>();
+  fit.optional = &next.object();
+  fit.full_height = size.y;
+  fit.room = 86.0f;
   ui_button(engine, card, "Restart", "RESTART", at({0.5f, 1.0f}, {-140.0f, -24.0f}, {250.0f, 66.0f}), gm, "Restart", {},
             palette::neutral);
   ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {140.0f, -24.0f}, {250.0f, 66.0f}), gm, "home", {},

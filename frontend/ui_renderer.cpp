@@ -395,8 +395,14 @@ bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
 
   sprites_ = build_sprite_atlas();
   const int font_h = fonts.loaded() ? fonts.height : 0;
+  // Clear rows between the glyphs and the sprites, the sprites starting on a whole texel of the
+  // deepest mip level: a level-2 texel spans four rows, so row 0's sprites drawn small would
+  // otherwise blend the font's bottom row in as a grey line along their tops.
+  constexpr int mip_span = 4;
+  constexpr int gap = 4 * mip_span;
+  const int sprite_top = font_h > 0 ? (font_h + gap + mip_span - 1) / mip_span * mip_span : 0;
   const int w = sprites_.width;
-  const int h = font_h + sprites_.height;
+  const int h = sprite_top + sprites_.height;
   std::vector<std::uint8_t> atlas(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
   if (font_h > 0) {
     for (int y = 0; y < font_h; ++y)
@@ -406,9 +412,9 @@ bool UiRenderer::init(const FontAtlas& fonts, std::string& error) {
         px[3] = fonts.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(fonts.width) + static_cast<std::size_t>(x)];
       }
   }
-  std::copy(sprites_.rgba.begin(), sprites_.rgba.end(), atlas.begin() + static_cast<std::ptrdiff_t>(font_h) * w * 4);
+  std::copy(sprites_.rgba.begin(), sprites_.rgba.end(), atlas.begin() + static_cast<std::ptrdiff_t>(sprite_top) * w * 4);
   I.font_v = static_cast<float>(font_h) / static_cast<float>(h);
-  I.sprite_v0 = I.font_v;
+  I.sprite_v0 = static_cast<float>(sprite_top) / static_cast<float>(h);
   I.atlas_tex = gl::make_texture();
   glBindTexture(GL_TEXTURE_2D, I.atlas_tex.id());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());

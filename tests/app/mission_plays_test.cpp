@@ -9,6 +9,7 @@
 #include "app/mission_plays.hpp"
 #include "app/runner.hpp"
 #include "app/script.hpp"
+#include "content/mission_levels.hpp"
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -101,6 +102,29 @@ TEST_P(ChaseRamSpeeds, WinTheChase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Band, ChaseRamSpeeds, ::testing::Values(12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+
+// Each level's first stop, once made, says where to go next on the HUD, and the word goes
+// again after a few seconds.
+class StopNotes : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopNotes, TheMadeStopSaysWhatComesNext) {
+  const int level = GetParam();
+  const MissionLevel& row = mission_levels().at(static_cast<std::size_t>(level - 1));
+  ASSERT_FALSE(row.stop_done.empty());
+  const std::string n = std::to_string(level);
+  const std::string path = "\"@Levels/Level " + n + ".StopNote.note\"";
+  std::string text = "load-scene \"SampleScene 1\"\nframes 1\nwait 1.3\npress GameManager.Instruction_Next\nframes 2\n";
+  text += "expect " + path + " inactive\n";
+  text += "warp-player \"Levels/Level " + n + "/StartPoint\"\n";
+  text += "wait-until " + path + " active within 20\n";
+  text += "expect \"@Levels/Level " + n + "/StartPoint\" inactive\n";
+  text += "expect @hud_Canvas/StopDone" + (level == 1 ? std::string() : n) + "/Text.Text.text \"" + row.stop_done + "\"\n";
+  text += "wait 4.5\nexpect " + path + " inactive\nquit\n";
+  const Played p = play_level(level, text);
+  ASSERT_EQ(p.state, StepState::done) << p.failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStop, StopNotes, ::testing::Values(1, 2, 3, 5, 6, 9));
 
 std::vector<Way> every_way() {
   std::vector<Way> ways;
