@@ -206,8 +206,9 @@ void add_stop_cues(Engine& engine, GameManager& gm, const MissionSceneRefs& refs
     cue.cue = &back.object();
   }
   if (!row.stop_done.empty()) {
-    Image& back = ui_image(engine, hud, "StopDone" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {620.0f, 64.0f}), done_banner);
-    ui_text(engine, back.object(), "Text", row.stop_done, fill(8.0f), 26.0f, palette::text, TextAlign::center, true);
+    // 440 wide: at 4:3 it ends before the minimap; a long note takes two lines.
+    Image& back = ui_image(engine, hud, "StopDone" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {440.0f, 76.0f}), done_banner);
+    ui_text(engine, back.object(), "Text", row.stop_done, fill(8.0f), 24.0f, palette::text, TextAlign::center, true);
     back.object().set_active(false);
     StopNote& note = lv.root->add<StopNote>();
     note.spot = lv.start;
@@ -436,15 +437,15 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
 }
 
 // Which cars to follow: a red chevron over the roof, high enough to show over the traffic
-// between, and a flat red arrow above it that the minimap's camera sees from overhead.
+// between, and a flat red arrow far overhead for the minimap's camera, out of the chase view.
 void mark_suspect(Engine& engine, GameObject& car) {
   GameObject& chevron = engine.create("SuspectMarker", &car);
-  chevron.local_position = {0.0f, 3.6f, 0.0f};
+  chevron.local_position = {0.0f, 4.0f, 0.0f};
   chevron.set_local_euler({90.0f, 0.0f, 0.0f});  // tip down, face to the chase camera
-  chevron.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {1.5f, 0.3f, 1.7f}}, look::suspect_mark).cast_shadows = false;
+  chevron.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {2.2f, 0.45f, 2.4f}}, look::suspect_mark).cast_shadows = false;
   GameObject& map_mark = engine.create("SuspectMapMarker", &car);
-  map_mark.local_position = {0.0f, 6.5f, 0.0f};
-  map_mark.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {4.0f, 0.2f, 5.5f}}, look::suspect_mark).cast_shadows = false;
+  map_mark.local_position = {0.0f, 100.0f, 0.0f};
+  map_mark.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {5.0f, 0.2f, 6.5f}}, look::suspect_mark).cast_shadows = false;
 }
 
 void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {

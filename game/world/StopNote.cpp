@@ -12,8 +12,9 @@ void StopNote::update() {
   was_live_ = live;
   GameObject* n = note.get_if();
   if (!n) return;
-  // Scaled time: a pause holds the note instead of using it up.
-  if (left_ > 0.0f) left_ -= engine().time().delta();
+  // Only while it can be seen, in scaled time: a pause or a cutscene that hides the HUD holds
+  // the note instead of using it up.
+  if (left_ > 0.0f && (!n->active_self() || n->active_in_hierarchy())) left_ -= engine().time().delta();
   const bool shown = left_ > 0.0f;
   if (n->active_self() != shown) n->set_active(shown);
 }

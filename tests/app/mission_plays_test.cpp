@@ -119,7 +119,7 @@ TEST_P(StopNotes, TheMadeStopSaysWhatComesNext) {
   text += "wait-until " + path + " active within 20\n";
   text += "expect \"@Levels/Level " + n + "/StartPoint\" inactive\n";
   text += "expect @hud_Canvas/StopDone" + (level == 1 ? std::string() : n) + "/Text.Text.text \"" + row.stop_done + "\"\n";
-  text += "wait 4.5\nexpect " + path + " inactive\nquit\n";
+  text += "wait-until " + path + " inactive within 8\nquit\n";
   const Played p = play_level(level, text);
   ASSERT_EQ(p.state, StepState::done) << p.failure;
 }

@@ -15,6 +15,7 @@
 #include "game/world/My_camera.hpp"
 #include "game/world/RoutePointer.hpp"
 #include "game/world/StopCue.hpp"
+#include "game/world/StopNote.hpp"
 #include "game/world/StartPOsition.hpp"
 #include "game/world/my_displaydistance.hpp"
 #include "game/world/trgr.hpp"
@@ -295,6 +296,42 @@ TEST(WorldGuidance, TheStopCueShowsOnlyNearALiveSpot) {
   }
   level.set_active(false);  // the level ends with the banner up
   EXPECT_FALSE(banner.active_self());
+}
+
+// The note comes when the stop is made, not when the level starts without one, stays for its
+// seconds of visible time (a hidden HUD holds it) and goes with the level.
+TEST(WorldGuidance, TheStopNoteFollowsTheMadeStop) {
+  GuidanceFixture f;
+  GameObject& spot = f.engine.create("Spot");
+  GameObject& hud = f.engine.create("Hud");
+  GameObject& note = f.engine.create("Note", &hud);
+  note.set_active(false);
+  GameObject& level = f.engine.create("Level");
+  StopNote& word = level.add<StopNote>();
+  word.spot = spot;
+  word.note = note;
+  word.seconds = 1.0f;
+  f.frames(30);
+  EXPECT_FALSE(note.active_self());
+  spot.set_active(false);  // the stop is made
+  f.frames(2);
+  EXPECT_TRUE(note.active_self());
+  f.frames(30);
+  hud.set_active(false);  // a cutscene hides the HUD for a while
+  f.frames(120);
+  hud.set_active(true);
+  f.frames(2);
+  EXPECT_TRUE(note.active_self());
+  f.frames(40);
+  EXPECT_FALSE(note.active_self());
+  // A goal that comes back and goes again says so again; the level's end takes the note.
+  spot.set_active(true);
+  f.frames(1);
+  spot.set_active(false);
+  f.frames(1);
+  EXPECT_TRUE(note.active_self());
+  level.set_active(false);
+  EXPECT_FALSE(note.active_self());
 }
 
 }  // namespace
