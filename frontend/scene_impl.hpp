@@ -85,6 +85,31 @@ struct RenderTarget {
 
 using Planes = std::array<glm::vec4, 6>;
 
+// What the kept world image showed: one entry per prepared item, in order.
+struct KeptItem {
+  const MeshRenderer* renderer;
+  int mesh;
+  InstanceData data;
+  glm::vec3 centre;
+  float radius;
+};
+
+// The off-screen world of the last frame, kept so that a still view redraws only where
+// something moved (a turntable's car) and copies the rest.
+struct KeptWorld {
+  bool in_target = false;  // the world target holds this image
+  glm::mat4 view_proj{1.0f};
+  glm::ivec4 viewport{0};
+  bool code_distance = false;
+  glm::vec4 clear_color{0.0f};
+  Environment env;
+  glm::vec3 sun_dir{0.0f}, sun_color{0.0f};
+  int shadow_taps = 0;
+  float drawn_at = -1e9f;  // seconds of the last full draw
+  std::vector<KeptItem> items;
+  std::vector<KeptItem> older;  // the frame before: the shadow map may still show it
+};
+
 // Adds the wall time of a scope to a counter (our own CPU work between GL calls).
 struct ScopeTimer {
   double& into;
@@ -180,6 +205,7 @@ struct SceneRenderer::Impl {
 
   // The screen's world is drawn for the edge pass: opaque pixels carry their distance in alpha.
   bool code_distance = false;
+  KeptWorld kept;
   bool have_main = false;
   View main{};
   int main_viewport_h = 720;
@@ -227,6 +253,9 @@ struct SceneRenderer::Impl {
   bool init_smoothing(std::string& error);
   void smooth_edges(RenderStats& stats);
   void set_texture_filter(bool trilinear);
+  bool same_view_as_kept(const View& v, glm::ivec4 viewport, glm::vec4 clear_color) const;
+  bool moved_rect(const View& v, glm::ivec4 viewport, bool shadows, glm::ivec4& rect) const;
+  void keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool in_target, bool full);
 };
 
 }  // namespace rc

@@ -178,7 +178,6 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   const bool scaled = w != width || h != height;
   // A scaled world is soft already; edge smoothing is for the full-size one.
   const bool smooth = !scaled && I.quality.smooth_edges;
-  const bool offscreen = scaled || smooth;
 
   // The main view: the topmost camera covering most of the screen; it gets the shadows.
   const CameraItem* main = cams.front();
@@ -195,6 +194,20 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     I.render_shadows(I.main, stats_);
   }
 
+  // One camera that stands still since the last frame: its world is kept off screen, and
+  // only the rectangle around what moved is drawn again.
+  I.code_distance = smooth;
+  auto pixel_viewport = [&](const CameraItem* c) {
+    const glm::vec4 vp = glm::clamp(c->camera->viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+    return glm::ivec4(static_cast<int>(vp.x * static_cast<float>(w)), static_cast<int>(vp.y * static_cast<float>(h)),
+                      std::max(1, static_cast<int>(vp.z * static_cast<float>(w))), std::max(1, static_cast<int>(vp.w * static_cast<float>(h))));
+  };
+  const bool single = cams.size() == 1;
+  const bool still = single && I.same_view_as_kept(I.main, pixel_viewport(main), main->camera->clear_color);
+  glm::ivec4 redraw{0};
+  const bool reuse = still && I.moved_rect(I.main, pixel_viewport(main), I.shadow_valid, redraw);
+  const bool offscreen = scaled || smooth || still;
+
   I.set_texture_filter(I.quality.trilinear);
   if (offscreen) {
     I.ensure_world_target(w, h);
@@ -203,28 +216,33 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glEnable(GL_SCISSOR_TEST);
-  I.code_distance = smooth;
   for (const CameraItem* c : cams) {
-    const glm::vec4 vp = glm::clamp(c->camera->viewport, glm::vec4(0.0f), glm::vec4(1.0f));
-    const int px = static_cast<int>(vp.x * static_cast<float>(w)), py = static_cast<int>(vp.y * static_cast<float>(h));
-    const int pw = std::max(1, static_cast<int>(vp.z * static_cast<float>(w)));
-    const int ph = std::max(1, static_cast<int>(vp.w * static_cast<float>(h)));
-    glViewport(px, py, pw, ph);
-    glScissor(px, py, pw, ph);
-    const View v = c == main ? I.main : make_view(*c, static_cast<float>(pw) / static_cast<float>(ph), I.quality.draw_distance);
-    I.draw_camera(v, ph, !c->camera->orthographic, c->camera->clear_color, stats_, true);
+    const glm::ivec4 vp = pixel_viewport(c);
+    glViewport(vp.x, vp.y, vp.z, vp.w);
     ++stats_.cameras;
+    if (reuse) {
+      if (redraw.x >= redraw.z || redraw.y >= redraw.w) continue;  // nothing moved
+      glScissor(redraw.x, redraw.y, redraw.z - redraw.x, redraw.w - redraw.y);
+    } else {
+      glScissor(vp.x, vp.y, vp.z, vp.w);
+    }
+    const View v = c == main ? I.main : make_view(*c, static_cast<float>(vp.z) / static_cast<float>(vp.w), I.quality.draw_distance);
+    I.draw_camera(v, vp.w, !c->camera->orthographic, c->camera->clear_color, stats_, true);
   }
   glDisable(GL_SCISSOR_TEST);
+  if (single)
+    I.keep_world(I.main, pixel_viewport(main), main->camera->clear_color, offscreen, !reuse);
+  else
+    I.kept.in_target = false;
   I.code_distance = false;
   if (smooth) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     I.smooth_edges(stats_);
-  } else if (scaled) {
+  } else if (offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, I.world_fbo.id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glViewport(0, 0, width, height);

@@ -557,6 +557,64 @@ TEST_F(RenderTest, AUiAtRestIsKeptAndAChangeShowsAtOnce) {
   EXPECT_LT(off(at_canvas(changed, {150.0f, 150.0f}), red), 0.02f);
 }
 
+// A still camera keeps the world it drew and redraws only around what moved: a bar turning
+// and sliding fast high over a floor in the sun, beside a still post. Whatever the bar swept (its outline
+// and its shadow, a frame late from the shadow map) must end up as a full redraw shows it, and
+// a still thing that changes colour shows at once.
+TEST_F(RenderTest, AStillViewRedrawsWhatMovedAsAFullDrawWould) {
+  GameObject* bar = nullptr;
+  GameObject* cam = nullptr;
+  MeshRenderer* post = nullptr;
+  engine.scenes().add("Turntable", [&](Engine& e) {
+    GameObject& sun = e.create("Sun");
+    sun.set_euler({50.0f, 30.0f, 0.0f});
+    sun.add<Light>();
+    cam = &e.create("Main Camera");
+    cam->local_position = {0.0f, 7.0f, -12.0f};
+    cam->look_at({0.0f, 0.0f, 0.0f});
+    cam->add<Camera>();
+    e.create("Floor").add<MeshRenderer>(MeshDesc{MeshKind::plane, {60.0f, 0.0f, 60.0f}}, Material{{0.6f, 0.6f, 0.6f, 1.0f}});
+    bar = &e.create("Bar");
+    bar->local_position = {0.0f, 5.0f, 0.0f};  // high: its shadow falls well away from it
+    bar->add<MeshRenderer>(MeshDesc{MeshKind::box, {3.0f, 0.4f, 0.4f}}, Material{{0.1f, 0.2f, 0.9f, 1.0f}});
+    GameObject& p = e.create("Post");
+    p.local_position = {-6.0f, 1.0f, 4.0f};
+    post = &p.add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, 2.0f, 1.0f}}, Material{{0.9f, 0.1f, 0.1f, 1.0f}});
+  });
+  for (int level = 0; level < engine.quality().count(); ++level) {
+    engine.load_scene_now("Turntable");
+    engine.quality().set_level(level);
+    frames(3);
+    for (int i = 1; i <= 12; ++i) {
+      bar->local_position = {1.5f * static_cast<float>(i) - 9.0f, 5.0f, 0.0f};
+      bar->set_euler({0.0f, 23.0f * static_cast<float>(i), 0.0f});
+      frames(1);
+    }
+    frames(2);  // the bar at rest, its shadow caught up
+    const std::string tag = std::to_string(level);
+    const Picture kept = shot("turn_kept" + tag + ".png");
+    // A camera that moves draws everything (far enough for a new shadow map); back where it
+    // was, the same view drawn afresh.
+    const glm::vec3 home = cam->local_position;
+    cam->local_position = home + glm::vec3(10.0f, 0.0f, 0.0f);
+    frames(1);
+    cam->local_position = home;
+    frames(2);
+    const Picture fresh = shot("turn_fresh" + tag + ".png");
+    ASSERT_EQ(kept.rgb.size(), fresh.rgb.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.rgb.size(); ++i) differing += std::abs(int{kept.rgb[i]} - int{fresh.rgb[i]}) > 3;
+    EXPECT_EQ(differing, 0) << "level " << level;
+
+    post->material().color = {0.1f, 0.9f, 0.1f, 1.0f};
+    frames(1);
+    const Picture recoloured = shot("turn_recoloured" + tag + ".png");
+    const glm::ivec2 at = project("Main Camera", {-6.0f, 1.2f, 4.0f}, recoloured.width, recoloured.height);
+    const glm::vec3 c = recoloured.at(at.x, at.y);
+    EXPECT_TRUE(c.g > c.r * 2.0f) << "level " << level << ": the post still shows its old colour";
+  }
+}
+
 // Clockwise fills from twelve o'clock at amounts whose edge falls in every quarter of the turn,
 // on round and square images: a pixel a little before the edge is filled, one a little after is not.
 TEST_F(RenderTest, RadialFillsEndWhereTheirAmountSays) {

@@ -1,0 +1,111 @@
+// The kept world image: while the view stands still, only the rectangle around what moved
+// since the last frame (with the floor its shadow sweeps) is cleared and drawn again.
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "frontend/scene_impl.hpp"
+
+namespace rc {
+
+namespace {
+
+bool same_environment(const Environment& a, const Environment& b) {
+  return a.ambient == b.ambient && a.fog_color == b.fog_color && a.fog_start == b.fog_start && a.fog_end == b.fog_end &&
+         a.sky_top == b.sky_top && a.sky_horizon == b.sky_horizon;
+}
+
+// Grows the (x0, y0, x1, y1) rectangle by a sphere's outline on screen; false when the
+// sphere reaches behind the camera, where its outline is unbounded.
+bool add_sphere(const glm::mat4& view_proj, glm::ivec4 viewport, glm::vec3 c, float r, glm::vec4& box) {
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 p = c + r * glm::vec3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f);
+    const glm::vec4 clip = view_proj * glm::vec4(p, 1.0f);
+    if (clip.w <= 1e-4f) return false;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    const float x = static_cast<float>(viewport.x) + (ndc.x * 0.5f + 0.5f) * static_cast<float>(viewport.z);
+    const float y = static_cast<float>(viewport.y) + (ndc.y * 0.5f + 0.5f) * static_cast<float>(viewport.w);
+    box = glm::vec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SceneRenderer::Impl::same_view_as_kept(const View& v, glm::ivec4 viewport, glm::vec4 clear_color) const {
+  const int taps = shadow_valid ? quality.shadow_taps : 0;
+  return kept.view_proj == v.view_proj && kept.viewport == viewport && kept.code_distance == code_distance &&
+         kept.clear_color == clear_color && same_environment(kept.env, env) && kept.sun_dir == sun_dir &&
+         kept.sun_color == sun_color && kept.shadow_taps == taps;
+}
+
+bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool shadows, glm::ivec4& rect) const {
+  // The clouds drift: the sky is drawn whole at least once a second. Particles move anywhere.
+  if (!kept.in_target || seconds - kept.drawn_at > 1.0f || seconds < kept.drawn_at) return false;
+  if (!additive.empty() || !blended.empty() || kept.items.size() != prepared.size() || kept.older.size() != prepared.size())
+    return false;
+  const glm::vec3 light = glm::normalize(sun_dir);
+  // A caster's shadow falls along the light, at most down to the lowest thing in the scene.
+  float floor_y = 1e30f;
+  if (shadows) {
+    if (light.y > -0.1f) return false;  // long shadows reach too far to bound
+    for (const Prepared& p : prepared) {
+      const GpuMesh& gm = meshes[static_cast<std::size_t>(p.mesh)];
+      const glm::vec3 half = (gm.bounds_max - gm.bounds_min) * 0.5f;
+      const float reach = std::abs(p.model[0][1]) * half.x + std::abs(p.model[1][1]) * half.y + std::abs(p.model[2][1]) * half.z;
+      floor_y = std::min(floor_y, p.centre.y - reach);
+    }
+  }
+  glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+  auto add = [&](glm::vec3 c, float r) {
+    if (!add_sphere(v.view_proj, viewport, c, r, box)) return false;
+    if (!shadows || c.y <= floor_y) return true;
+    // Shadow maps are coarse and filtered: a little wider than the caster.
+    const glm::vec3 end = c + light * ((c.y - floor_y) / -light.y);
+    return add_sphere(v.view_proj, viewport, end, r + 0.3f, box);
+  };
+  auto same = [](const KeptItem& k, const Prepared& p) {
+    return k.renderer == p.renderer && k.mesh == p.mesh && std::memcmp(&k.data, &p.data, sizeof(InstanceData)) == 0;
+  };
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    const Prepared& p = prepared[i];
+    const KeptItem& k = kept.items[i];
+    const KeptItem& o = kept.older[i];
+    if (same(k, p) && (!shadows || (o.renderer == k.renderer && o.mesh == k.mesh &&
+                                    std::memcmp(&o.data, &k.data, sizeof(InstanceData)) == 0)))
+      continue;
+    if (!add(k.centre, k.radius) || !add(p.centre, p.radius) || (shadows && !add(o.centre, o.radius))) return false;
+  }
+  if (box.x > box.z) {
+    rect = glm::ivec4(0);
+    return true;
+  }
+  // Two pixels of margin for the linear upscale and the smoothing's neighbours.
+  const glm::ivec2 lo = glm::max(glm::ivec2(glm::floor(glm::vec2(box.x, box.y))) - 2, glm::ivec2(viewport.x, viewport.y));
+  const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil(glm::vec2(box.z, box.w))) + 2,
+                                 glm::ivec2(viewport.x + viewport.z, viewport.y + viewport.w));
+  rect = glm::ivec4(lo, hi);
+  return true;
+}
+
+void SceneRenderer::Impl::keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool in_target, bool full) {
+  kept.in_target = in_target;
+  kept.view_proj = v.view_proj;
+  kept.viewport = viewport;
+  kept.code_distance = code_distance;
+  kept.clear_color = clear_color;
+  kept.env = env;
+  kept.sun_dir = sun_dir;
+  kept.sun_color = sun_color;
+  kept.shadow_taps = shadow_valid ? quality.shadow_taps : 0;
+  if (full) kept.drawn_at = seconds;
+  kept.older.swap(kept.items);
+  kept.items.resize(prepared.size());
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    const Prepared& p = prepared[i];
+    kept.items[i] = {.renderer = p.renderer, .mesh = p.mesh, .data = p.data, .centre = p.centre, .radius = p.radius};
+  }
+}
+
+}  // namespace rc
