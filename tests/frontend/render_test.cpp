@@ -470,6 +470,41 @@ TEST_F(RenderTest, WidgetsShowTheirStatesAndFills) {
   EXPECT_TRUE(yellowish(at_canvas(img, {915.0f, 320.0f})));
 }
 
+// Sprites drawn small read the atlas's smaller levels; the font's rows above the sprites must
+// not bleed in as a line along a sprite's top edge (row 0 of the sprites: the lock, the star).
+TEST_F(RenderTest, SmallSpritesHaveNoLineAlongTheirTop) {
+  const float sizes[] = {18.0f, 26.0f, 34.0f, 44.0f, 60.0f};
+  engine.scenes().add("Sprites", [&](Engine& e) {
+    GameObject& canvas = e.create("Canvas");
+    canvas.add<Canvas>();
+    for (int i = 0; i < 5; ++i) {
+      Image& im = e.create("Lock", &canvas).add<Image>();
+      im.layout = RectLayout::anchored({0.0f, 0.0f}, {100.0f + 120.0f * static_cast<float>(i), 101.3f}, {sizes[i], sizes[i]});
+      im.layout.pivot = {0.0f, 0.0f};
+      im.style = ImageStyle::sprite;
+      im.sprite = i % 2 ? "star" : "lock";
+      im.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+  });
+  engine.load_scene_now("Sprites");
+  frames(2);
+  const Picture img = shot("small_sprites.png");
+  const float k = static_cast<float>(img.height) / canvas_height;
+  const glm::vec3 background = at_canvas(img, {60.0f, 60.0f});
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(sizes[i]);
+    const float left = 100.0f + 120.0f * static_cast<float>(i);
+    float worst = 0.0f;
+    // The top two pixel rows to either side of the middle (where the star's tip and the lock's
+    // shackle reach up): clear in every picture.
+    for (int y = static_cast<int>(101.3f * k); y <= static_cast<int>(101.3f * k) + 1; ++y)
+      for (const float from : {0.12f, 0.68f})
+        for (int x = static_cast<int>((left + sizes[i] * from) * k); x <= static_cast<int>((left + sizes[i] * (from + 0.2f)) * k); ++x)
+          worst = std::max(worst, off(img.at(x, y), background));
+    EXPECT_LT(worst, 0.03f);
+  }
+}
+
 // Drawing is batched by program across widgets: a later widget must still cover an earlier one
 // drawn with another program (a picture, text and its shadow) wherever they overlap.
 TEST_F(RenderTest, LaterWidgetsCoverEarlierOnesWhateverTheyAreDrawnWith) {
