@@ -437,14 +437,16 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
 }
 
 // Which cars to follow: a red chevron over the roof, high enough to show over the traffic
-// between, and a flat red arrow far overhead for the minimap's camera, out of the chase view.
+// between, and a flat red arrow overhead for the minimap's camera: high enough to stay above
+// the chase view within the 50 m leash, low enough that the map's perspective leaves it over
+// its car.
 void mark_suspect(Engine& engine, GameObject& car) {
   GameObject& chevron = engine.create("SuspectMarker", &car);
-  chevron.local_position = {0.0f, 4.0f, 0.0f};
+  chevron.local_position = {0.0f, 4.4f, 0.0f};
   chevron.set_local_euler({90.0f, 0.0f, 0.0f});  // tip down, face to the chase camera
-  chevron.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {2.2f, 0.45f, 2.4f}}, look::suspect_mark).cast_shadows = false;
+  chevron.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {2.8f, 0.5f, 3.0f}}, look::suspect_mark).cast_shadows = false;
   GameObject& map_mark = engine.create("SuspectMapMarker", &car);
-  map_mark.local_position = {0.0f, 100.0f, 0.0f};
+  map_mark.local_position = {0.0f, 22.0f, 0.0f};
   map_mark.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {5.0f, 0.2f, 6.5f}}, look::suspect_mark).cast_shadows = false;
 }
 
