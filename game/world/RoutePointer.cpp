@@ -34,6 +34,7 @@ TypeInfo RoutePointer::reflect() {
       .field("vehicle", &RoutePointer::vehicle)
       .field("view", &RoutePointer::view)
       .field("lead", &RoutePointer::lead)
+      .field("turn_within", &RoutePointer::turn_within)
       .field("straight_within", &RoutePointer::straight_within)
       .field("replan_seconds", &RoutePointer::replan_seconds)
       .field("tilt", &RoutePointer::tilt)
@@ -50,7 +51,7 @@ TypeInfo RoutePointer::reflect() {
       .field("aim", &RoutePointer::aim);
 }
 
-glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead) {
+glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within) {
   if (path.empty()) return at;
   if (path.size() == 1) return path.front();
   std::size_t best = 0;
@@ -67,12 +68,20 @@ glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 a
     }
   }
   glm::vec3 from = path[best] + (path[best + 1] - path[best]) * best_t;
+  const glm::vec3 first = flat(path[best + 1]) - flat(path[best]);
+  const float first_len = glm::length(first);
+  const float bend_cos = std::cos(glm::radians(35.0f));
   float left = lead;
   for (std::size_t i = best + 1; i < path.size(); ++i) {
     const float seg = glm::length(flat(path[i]) - flat(from));
     if (seg >= left) return from + (path[i] - from) * (left / seg);
     left -= seg;
     from = path[i];
+    if (turn_within > 0.0f && first_len > 1e-3f && i + 1 < path.size() && lead - left > turn_within) {
+      const glm::vec3 next = flat(path[i + 1]) - flat(path[i]);
+      const float next_len = glm::length(next);
+      if (next_len > 1e-3f && glm::dot(first, next) / (first_len * next_len) < bend_cos) return path[i];
+    }
   }
   return path.back();
 }
@@ -148,7 +157,7 @@ void RoutePointer::late_update() {
                             glm::dot(to_goal, car_heading) > 0.0f;
     const bool straight = distance <= straight_within || (distance <= off_road_within && (goal_off_road_ || end_behind));
     if (!path_.empty() && !straight) {
-      aim = ahead_on(path_, car->position(), lead);
+      aim = ahead_on(path_, car->position(), lead, turn_within);
       const glm::vec3 d = aim - me.position();
       if (std::hypot(d.x, d.z) > 0.5f) {
         routed = true;

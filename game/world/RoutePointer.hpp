@@ -23,6 +23,9 @@ class RoutePointer : public Script<RoutePointer> {
   Ref<GameObject> vehicle;
   Ref<GameObject> view;  // the camera it shows its face to
   float lead = 26.0f;
+  // A turn in the way further than this is pointed at itself, not cut across: from a pavement or
+  // short of a corner the spot `lead` on would lie behind the buildings on the corner.
+  float turn_within = 8.0f;
   float straight_within = 28.0f;  // ground distance to the goal where the route gives way
   float replan_seconds = 0.25f;
   float tilt = 20.0f;
@@ -53,8 +56,9 @@ class RoutePointer : public Script<RoutePointer> {
   void on_disable() override;
 
   // The point `lead` metres on along `path` from where `at` lies nearest to it; the path's end
-  // when less is left.
-  static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead);
+  // when less is left. A bend of more than 35 degrees from the way it starts, over `turn_within`
+  // on, is where it stops: the corner itself (0 leads round every corner).
+  static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within = 0.0f);
 
  private:
   void replan(const GameObject& car, const GameObject& target);

@@ -174,6 +174,32 @@ TEST(WorldGuidance, ARoutePointerAimsTheLeadDistanceOnAlongThePath) {
   EXPECT_EQ(RoutePointer::ahead_on({}, {1, 2, 3}, 5), glm::vec3(1, 2, 3));
 }
 
+// Cutting a corner from short of it points across the block on the corner (from a pavement, into
+// the building beside the car); the arrow shows the corner until the car is nearly there.
+TEST(WorldGuidance, ARoutePointerShowsAFarTurnItselfAndLeadsRoundANearOne) {
+  const std::vector<glm::vec3> corner = {{0, 0, 0}, {0, 0, 10}, {30, 0, 10}};
+  const float bend = glm::radians(20.0f);
+  const std::vector<glm::vec3> gentle = {{0, 0, 0}, {0, 0, 10}, {10 * std::sin(bend), 0, 10 + 10 * std::cos(bend)}};
+  struct Case {
+    const char* what;
+    const std::vector<glm::vec3>& path;
+    glm::vec3 at;
+    float lead;
+    glm::vec3 aim;
+  };
+  const Case cases[] = {
+      {"corner 10 m on: the corner", corner, {0, 0, 0}, 20, {0, 0, 10}},
+      {"beside the road, corner 10 m on: still the corner", corner, {4, 0, 0}, 20, {0, 0, 10}},
+      {"corner 6 m on: round it", corner, {0, 0, 4}, 20, {14, 0, 10}},
+      {"a 20 degree bend is no turn", gentle, {0, 0, 0}, 15, {5 * std::sin(bend), 0, 10 + 5 * std::cos(bend)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const glm::vec3 aim = RoutePointer::ahead_on(c.path, c.at, c.lead, 8.0f);
+    EXPECT_NEAR(glm::distance(aim, c.aim), 0.0f, 1e-3f);
+  }
+}
+
 TEST(WorldGuidance, WithoutARouteTheModelPointsWithItsArrowAndShowsItsFaceToTheCamera) {
   GuidanceFixture f;
   GameObject& arrow = f.engine.create("Arrow");
