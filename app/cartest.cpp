@@ -63,6 +63,25 @@ struct Track {
     return -1.0;
   }
   float kmh() const { return car->speed_kmh; }
+  // Keeps going until the speed has not risen for `settle` seconds (or `limit` of track time).
+  float top_speed(double settle, double limit) {
+    float best = kmh();
+    double last_gain = time;
+    while (time - last_gain < settle && time < limit) {
+      step();
+      if (kmh() > best + 0.05f) {
+        best = kmh();
+        last_gain = time;
+      }
+    }
+    return best;
+  }
+  // Ground distance to a standstill from now, the brake already on; -1 when it never stops.
+  double stop_distance() {
+    const glm::vec3 from = flat_position();
+    if (until([&] { return std::abs(kmh()) < 0.36f; }, 20.0f) < 0.0) return -1.0;
+    return glm::length(flat_position() - from);
+  }
   glm::vec3 flat_position() const {
     glm::vec3 p = obj->position();
     p.y = 0.0f;
@@ -126,16 +145,7 @@ LotResult test_lot(const CarTuning& tuning) {
     t.car->use_device_input = true;
     t.engine.input().set(Action::accelerate, true);
     r.zero_to_20 = t.until([&] { return t.kmh() >= 20.0f; }, 20.0f);
-    float best = t.kmh();
-    double last_gain = t.time;
-    while (t.time - last_gain < 2.0 && t.time < 60.0) {
-      t.step();
-      if (t.kmh() > best + 0.05f) {
-        best = t.kmh();
-        last_gain = t.time;
-      }
-    }
-    r.top_speed = best;
+    r.top_speed = t.top_speed(2.0, 60.0);
   }
   {
     // The parking-scene limit may sit below 20 km/h: brake from the fastest the car will go.
@@ -145,8 +155,7 @@ LotResult test_lot(const CarTuning& tuning) {
     t.until([&] { return t.kmh() >= 20.0f; }, 20.0f);
     t.engine.input().set(Action::accelerate, false);
     t.engine.input().set(Action::brake, true);
-    const glm::vec3 from = t.flat_position();
-    if (t.until([&] { return std::abs(t.kmh()) < 0.36f; }, 20.0f) >= 0.0) r.stop_from_20 = glm::length(t.flat_position() - from);
+    r.stop_from_20 = t.stop_distance();
   }
   {
     Track t(tuning);
@@ -220,16 +229,7 @@ CityResult test_city(const CarTuning& tuning) {
     r.zero_to_50 = t.until([&] { return t.kmh() >= 50.0f; }, 20.0f);
     t.until([&] { return t.time - start >= 4.0; }, 20.0f);
     r.speed_at_4s = t.kmh();
-    float best = t.kmh();
-    double last_gain = t.time;
-    while (t.time - last_gain < 3.0 && t.time < 90.0) {
-      t.step();
-      if (t.kmh() > best + 0.05f) {
-        best = t.kmh();
-        last_gain = t.time;
-      }
-    }
-    r.top_speed = best;
+    r.top_speed = t.top_speed(3.0, 90.0);
   }
   {
     Track t(tuning);
@@ -238,9 +238,8 @@ CityResult test_city(const CarTuning& tuning) {
     t.until([&] { return t.kmh() >= 50.0f; }, 20.0f);
     t.engine.input().set(Action::accelerate, false);
     t.engine.input().set(Action::brake, true);
-    const glm::vec3 from = t.flat_position();
     const double heading = heading_deg(*t.obj);
-    if (t.until([&] { return std::abs(t.kmh()) < 0.36f; }, 20.0f) >= 0.0) r.stop_from_50 = glm::length(t.flat_position() - from);
+    r.stop_from_50 = t.stop_distance();
     r.stop_yaw = std::abs(wrap180(heading_deg(*t.obj) - heading));
     r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
   }
@@ -331,16 +330,7 @@ Result test_car(const CarTuning& tuning) {
     t.car->external_input.throttle = 1.0f;
     r.zero_to_100 = t.until([&] { return t.kmh() >= 100.0f; }, 30.0f);
     // Top speed: keep going until the speed stops rising.
-    float best = t.kmh();
-    double last_gain = t.time;
-    while (t.time - last_gain < 3.0 && t.time < 90.0) {
-      t.step();
-      if (t.kmh() > best + 0.05f) {
-        best = t.kmh();
-        last_gain = t.time;
-      }
-    }
-    r.top_speed = best;
+    r.top_speed = t.top_speed(3.0, 90.0);
     r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
   }
   {
@@ -349,8 +339,7 @@ Result test_car(const CarTuning& tuning) {
     t.until([&] { return t.kmh() >= 50.0f; }, 20.0f);
     t.car->external_input = {};
     t.car->external_input.brake = 1.0f;
-    const glm::vec3 from = t.flat_position();
-    if (t.until([&] { return std::abs(t.kmh()) < 0.36f; }, 20.0f) >= 0.0) r.stop_from_50 = glm::length(t.flat_position() - from);
+    r.stop_from_50 = t.stop_distance();
     r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
   }
   {
