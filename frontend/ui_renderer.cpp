@@ -209,19 +209,28 @@ struct UiRenderer::Impl {
   std::size_t batch_count = 0;
   std::vector<UiVertex> staging;
 
-  // A UI that stays the same from frame to frame (a menu at rest) is drawn once into `kept`
-  // and then copied: one layer of pixels over what it covers instead of every panel, shadow
-  // and glyph. A UI that changes, or shows a render texture, is drawn as it is.
+  // Runs of batches that stay the same from frame to frame (a menu at rest, a HUD's panels
+  // around its minimap and labels) are drawn once into a texture of their own and then copied:
+  // one layer of pixels over what they cover instead of every panel, shadow and glyph. Batches
+  // that change, or show a render texture, are drawn as they are, in their place between.
+  struct Span {
+    Pass pass;
+    GLuint image;
+    std::size_t first, count;  // in the frame's vertices
+  };
+  std::vector<Span> spans, last_spans;    // this frame's batches and last frame's
+  std::vector<UiVertex> last_verts;
   struct Kept {
-    std::vector<UiVertex> verts;             // last frame's, to compare
-    std::vector<std::size_t> batch_sizes;    // and how they were batched
+    std::size_t first = 0, count = 0;     // the batches it stands for
     gl::Texture texture;
     gl::Framebuffer framebuffer;
     int width = 0, height = 0;
     bool drawn = false;
-    std::vector<UiVertex> copy;              // tiles of the screen the UI touches
-  } kept;
-  std::vector<std::size_t> batch_sizes;
+    std::vector<UiVertex> copy;           // tiles of the screen its pieces touch
+    std::size_t copy_first = 0;           // where `copy` sits in the vertex buffer
+    Rect bounds;                          // of `copy`, pixels
+  };
+  std::vector<Kept> kept, spare;
   int width = 1, height = 1;
   bool transformed = false;
   glm::mat2 xf_m{1.0f};
@@ -238,9 +247,10 @@ struct UiRenderer::Impl {
     GLuint image;
   };
 
-  void draw_batches(int& draw_calls);
-  bool same_as_kept();
-  void keep(int& draw_calls);
+  void draw_batches(std::size_t from, std::size_t to, int& draw_calls);
+  void find_kept_runs();
+  void cover(Kept& k);
+  void draw_into(Kept& k, int& draw_calls);
 
   UiVertex vertex_at(const QuadAttrs& a, glm::vec2 p) const {
     const glm::vec2 size = glm::max(a.q.size(), glm::vec2(1e-6f));
@@ -537,19 +547,11 @@ constexpr int copy_tile = 32;  // pixels; the UI's copy covers the tiles its pie
 
 }  // namespace
 
-void UiRenderer::Impl::draw_batches(int& draw_calls) {
-  const std::size_t bytes = staging.size() * sizeof(UiVertex);
-  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging.data());
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlas_tex.id());
+void UiRenderer::Impl::draw_batches(std::size_t from, std::size_t to, int& draw_calls) {
   int current = -1;
-  std::size_t first = 0;
-  for (std::size_t i = 0; i < batch_count; ++i) {
-    const Batch& b = batches[i];
-    const std::size_t count = b.verts.size();
-    if (count == 0) continue;
+  for (std::size_t i = from; i < to; ++i) {
+    const Span& b = spans[i];
+    if (b.count == 0) continue;
     if (static_cast<int>(b.pass) != current) {
       current = static_cast<int>(b.pass);
       glUseProgram(programs[current].id());
@@ -559,70 +561,70 @@ void UiRenderer::Impl::draw_batches(int& draw_calls) {
       glBindTexture(GL_TEXTURE_2D, b.image);
       glActiveTexture(GL_TEXTURE0);
     }
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
-    first += count;
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++draw_calls;
   }
 }
 
-// Same pieces in the same batches as last frame, and nothing whose pixels change by themselves.
-bool UiRenderer::Impl::same_as_kept() {
-  batch_sizes.clear();
-  bool live_image = false;
-  for (std::size_t i = 0; i < batch_count; ++i) {
-    batch_sizes.push_back(batches[i].verts.size() * pass_count + static_cast<std::size_t>(batches[i].pass));
-    live_image = live_image || batches[i].pass == Pass::image;
+// A batch is settled when it holds the same pieces as last frame's batch in its place and no
+// render texture; each run of settled batches is kept. A kept run stays valid as long as every
+// frame brings the same run again, so a texture is redrawn only when its run changes.
+void UiRenderer::Impl::find_kept_runs() {
+  std::vector<bool> settled(spans.size(), false);
+  for (std::size_t i = 0; i < spans.size() && i < last_spans.size(); ++i) {
+    const Span& now = spans[i];
+    const Span& was = last_spans[i];
+    settled[i] = now.pass != Pass::image && now.pass == was.pass && now.image == was.image && now.count == was.count &&
+                 std::memcmp(staging.data() + now.first, last_verts.data() + was.first, now.count * sizeof(UiVertex)) == 0;
   }
-  const bool same = !live_image && batch_sizes == kept.batch_sizes && staging.size() == kept.verts.size() &&
-                    std::memcmp(staging.data(), kept.verts.data(), staging.size() * sizeof(UiVertex)) == 0;
-  if (!same) {
-    kept.verts = staging;
-    kept.batch_sizes = batch_sizes;
-    kept.drawn = false;
+  std::vector<Kept> old = std::move(kept);
+  kept.clear();
+  for (std::size_t i = 0; i < spans.size();) {
+    if (!settled[i]) {
+      ++i;
+      continue;
+    }
+    const std::size_t first = i;
+    while (i < spans.size() && settled[i]) ++i;
+    auto same = std::find_if(old.begin(), old.end(), [&](const Kept& k) {
+      return k.drawn && k.first == first && k.count == i - first && k.width == width && k.height == height;
+    });
+    if (same != old.end()) {
+      kept.push_back(std::move(*same));
+      old.erase(same);
+      continue;
+    }
+    Kept k;
+    if (!spare.empty()) {
+      k = std::move(spare.back());
+      spare.pop_back();
+    }
+    k.first = first;
+    k.count = i - first;
+    k.drawn = false;
+    kept.push_back(std::move(k));
   }
-  return same;
+  for (Kept& k : old) spare.push_back(std::move(k));
+  last_spans = spans;
+  last_verts = staging;
 }
 
-void UiRenderer::Impl::keep(int& draw_calls) {
-  GLint target = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  if (!kept.framebuffer || kept.width != width || kept.height != height) {
-    kept.texture = gl::make_texture();
-    glBindTexture(GL_TEXTURE_2D, kept.texture.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    kept.framebuffer = gl::make_framebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer.id());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.texture.id(), 0);
-    kept.width = width;
-    kept.height = height;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer.id());
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  draw_batches(draw_calls);  // premultiplied over nothing: the copy blends as the pieces would
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-  glClearColor(clear[0], clear[1], clear[2], clear[3]);
-
-  // The tiles any piece touches, a run of them along each row as one quad.
+// The tiles any piece of the run touches, a run of them along each row as one quad.
+void UiRenderer::Impl::cover(Kept& k) {
   const int cols = (width + copy_tile - 1) / copy_tile, rows = (height + copy_tile - 1) / copy_tile;
   std::vector<std::uint8_t> touched(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
-  for (std::size_t i = 0; i < batch_count; ++i)
+  for (std::size_t i = k.first; i < k.first + k.count; ++i)
     for (const Rect& a : batches[i].areas) {
+      if (a.max.x <= 0.0f || a.max.y <= 0.0f || a.min.x >= static_cast<float>(width) || a.min.y >= static_cast<float>(height)) continue;
       const int x0 = std::clamp(static_cast<int>(std::floor(a.min.x)) / copy_tile, 0, cols - 1);
       const int y0 = std::clamp(static_cast<int>(std::floor(a.min.y)) / copy_tile, 0, rows - 1);
       const int x1 = std::clamp(static_cast<int>(std::ceil(a.max.x)) / copy_tile, 0, cols - 1);
       const int y1 = std::clamp(static_cast<int>(std::ceil(a.max.y)) / copy_tile, 0, rows - 1);
-      if (a.max.x <= 0.0f || a.max.y <= 0.0f || a.min.x >= static_cast<float>(width) || a.min.y >= static_cast<float>(height)) continue;
       for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) touched[static_cast<std::size_t>(y * cols + x)] = 1;
     }
-  kept.copy.clear();
+  k.copy.clear();
+  k.bounds = {glm::vec2(1e30f), glm::vec2(-1e30f)};
   const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
   auto corner = [&](float x, float y) {
     UiVertex v{};
@@ -641,18 +643,66 @@ void UiRenderer::Impl::keep(int& draw_calls) {
       const float l = static_cast<float>(start * copy_tile), r = std::min(static_cast<float>(x * copy_tile), screen.x);
       const float t = static_cast<float>(y * copy_tile), b = std::min(static_cast<float>((y + 1) * copy_tile), screen.y);
       const UiVertex q[6] = {corner(l, t), corner(r, t), corner(r, b), corner(l, t), corner(r, b), corner(l, b)};
-      kept.copy.insert(kept.copy.end(), std::begin(q), std::end(q));
+      k.copy.insert(k.copy.end(), std::begin(q), std::end(q));
+      k.bounds = {glm::min(k.bounds.min, glm::vec2(l, t)), glm::max(k.bounds.max, glm::vec2(r, b))};
     }
-  kept.drawn = true;
+}
+
+void UiRenderer::Impl::draw_into(Kept& k, int& draw_calls) {
+  k.drawn = true;
+  if (k.copy.empty()) return;  // all of it off screen
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  if (!k.framebuffer || k.width != width || k.height != height) {
+    k.texture = gl::make_texture();
+    glBindTexture(GL_TEXTURE_2D, k.texture.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    k.framebuffer = gl::make_framebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.texture.id(), 0);
+    k.width = width;
+    k.height = height;
+    glBindTexture(GL_TEXTURE_2D, atlas_tex.id());  // the pieces read the atlas from unit 0
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer.id());
+  // Only what the copy reads needs clearing.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(k.bounds.min.x), height - static_cast<GLint>(k.bounds.max.y),
+            static_cast<GLsizei>(k.bounds.max.x - k.bounds.min.x), static_cast<GLsizei>(k.bounds.max.y - k.bounds.min.y));
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  draw_batches(k.first, k.first + k.count, draw_calls);  // premultiplied over nothing: the copy blends as the pieces would
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
 }
 
 void UiRenderer::flush() {
   Impl& I = *impl_;
   I.staging.clear();
-  for (std::size_t i = 0; i < I.batch_count; ++i) I.staging.insert(I.staging.end(), I.batches[i].verts.begin(), I.batches[i].verts.end());
+  I.spans.clear();
+  for (std::size_t i = 0; i < I.batch_count; ++i) {
+    const Impl::Batch& b = I.batches[i];
+    I.spans.push_back({b.pass, b.image, I.staging.size(), b.verts.size()});
+    I.staging.insert(I.staging.end(), b.verts.begin(), b.verts.end());
+  }
   if (I.staging.empty()) {
     I.batch_count = 0;
     return;
+  }
+  I.find_kept_runs();
+  // The copies' quads go after the pieces in the same buffer.
+  const std::size_t pieces = I.staging.size();
+  for (Impl::Kept& k : I.kept) {
+    if (!k.drawn) I.cover(k);
+    k.copy_first = I.staging.size();
+    I.staging.insert(I.staging.end(), k.copy.begin(), k.copy.end());
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -666,22 +716,28 @@ void UiRenderer::flush() {
   glViewport(0, 0, I.width, I.height);
   glBindVertexArray(I.vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, I.vbo.id());
-  // Kept from the second frame alike: a UI that changes every frame never pays for the copy.
-  if (!I.same_as_kept()) {
-    I.draw_batches(draw_calls_);
-  } else {
-    if (!I.kept.drawn || I.kept.width != I.width || I.kept.height != I.height) I.keep(draw_calls_);
-    const std::size_t bytes = I.kept.copy.size() * sizeof(UiVertex);
-    if (bytes > I.capacity) I.capacity = std::max(bytes, I.capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.kept.copy.data());
+  const std::size_t bytes = I.staging.size() * sizeof(UiVertex);
+  if (bytes > I.capacity) I.capacity = std::max(bytes, I.capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.staging.data());
+  I.staging.resize(pieces);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, I.atlas_tex.id());
+  for (Impl::Kept& k : I.kept)
+    if (!k.drawn) I.draw_into(k, draw_calls_);
+  std::size_t done = 0;
+  for (const Impl::Kept& k : I.kept) {
+    I.draw_batches(done, k.first, draw_calls_);
+    done = k.first + k.count;
+    if (k.copy.empty()) continue;
     glUseProgram(I.programs[static_cast<int>(Pass::copy)].id());
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, I.kept.texture.id());
+    glBindTexture(GL_TEXTURE_2D, k.texture.id());
     glActiveTexture(GL_TEXTURE0);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.kept.copy.size()));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(k.copy_first), static_cast<GLsizei>(k.copy.size()));
     ++draw_calls_;
   }
+  I.draw_batches(done, I.spans.size(), draw_calls_);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
   I.batch_count = 0;

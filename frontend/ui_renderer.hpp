@@ -3,7 +3,7 @@
 // rounded panels and their shadows, buttons with pressed and disabled looks, sliders, toggles,
 // images with fills, sprites and text. Everything goes into one vertex stream; a program for
 // shapes, one for glyphs and pictures, one for shadowed text and one for render textures draw
-// it in order. A UI that stays the same from frame to frame is drawn once and copied.
+// it in order. Runs of it that stay the same from frame to frame are drawn once and copied.
 #include <functional>
 #include <memory>
 #include <string>

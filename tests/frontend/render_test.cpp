@@ -650,6 +650,64 @@ TEST_F(RenderTest, AStillViewRedrawsWhatMovedAsAFullDrawWould) {
   }
 }
 
+// Canvases that stay the same are copied from what was kept of them while the one between them
+// changes every frame: the copies still blend in canvas order around the live one.
+TEST_F(RenderTest, AChangingCanvasBetweenTwoAtRestKeepsTheOrderAndBlending) {
+  Image* middle = nullptr;
+  Image* last = nullptr;
+  engine.scenes().add("Between", [&](Engine& e) {
+    auto canvas = [&](const char* name, int order, glm::vec2 at, glm::vec4 color) -> Image& {
+      GameObject& c = e.create(name);
+      c.add<Canvas>().sort_order = order;
+      Image& im = e.create("Panel", &c).add<Image>();
+      im.layout = RectLayout::anchored({0.0f, 0.0f}, at, {300.0f, 200.0f});
+      im.layout.pivot = {0.0f, 0.0f};
+      im.style = ImageStyle::flat;
+      im.color = color;
+      return im;
+    };
+    canvas("First", 0, {100.0f, 100.0f}, {1.0f, 0.0f, 0.0f, 0.5f});
+    middle = &canvas("Middle", 1, {250.0f, 200.0f}, {0.0f, 0.3f, 0.0f, 0.5f});
+    last = &canvas("Last", 2, {350.0f, 250.0f}, {0.0f, 0.0f, 1.0f, 0.5f});
+  });
+  engine.load_scene_now("Between");
+  frames(2);
+  const glm::vec3 bg = shot("bg.png").at(5, 5);
+  const glm::vec3 red(1.0f, 0.0f, 0.0f), blue(0.0f, 0.0f, 1.0f);
+  auto over = [](glm::vec3 top, glm::vec3 under) { return 0.5f * top + 0.5f * under; };
+  auto check = [&](const std::string& name, glm::vec3 green) {
+    const Picture img = shot(name + ".png");
+    const struct {
+      glm::vec2 at;
+      glm::vec3 want;
+      const char* what;
+    } cases[] = {
+        {{150.0f, 150.0f}, over(red, bg), "first alone"},
+        {{300.0f, 225.0f}, over(green, over(red, bg)), "middle over first"},
+        {{375.0f, 275.0f}, over(blue, over(green, over(red, bg))), "last over middle over first"},
+        {{450.0f, 350.0f}, over(blue, over(green, bg)), "last over middle"},
+        {{600.0f, 420.0f}, over(blue, bg), "last alone"},
+    };
+    for (const auto& c : cases) EXPECT_LT(off(at_canvas(img, c.at), c.want), 0.02f) << name << ": " << c.what;
+  };
+  for (int i = 0; i < 6; ++i) {
+    middle->color = {0.0f, 0.3f + 0.1f * static_cast<float>(i), 0.0f, 0.5f};
+    frames(1);
+  }
+  check("middle_changing", {0.0f, 0.8f, 0.0f});
+  // All at rest, then the last one changes: it shows at once, over the kept rest.
+  frames(3);
+  last->color = {0.0f, 0.0f, 1.0f, 0.5f};
+  middle->color = {0.0f, 0.8f, 0.0f, 0.5f};
+  frames(1);
+  check("all_at_rest", {0.0f, 0.8f, 0.0f});
+  last->color = {1.0f, 1.0f, 0.0f, 1.0f};
+  frames(1);
+  const Picture changed = shot("last_changed.png");
+  EXPECT_LT(off(at_canvas(changed, {375.0f, 275.0f}), {1.0f, 1.0f, 0.0f}), 0.02f);
+  EXPECT_LT(off(at_canvas(changed, {300.0f, 225.0f}), over({0.0f, 0.8f, 0.0f}, over(red, bg))), 0.02f);
+}
+
 // Clockwise fills from twelve o'clock at amounts whose edge falls in every quarter of the turn,
 // on round and square images: a pixel a little before the edge is filled, one a little after is not.
 TEST_F(RenderTest, RadialFillsEndWhereTheirAmountSays) {
