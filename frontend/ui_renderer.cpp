@@ -219,6 +219,7 @@ struct UiRenderer::Impl {
     std::size_t first, count;  // in the frame's vertices
   };
   std::vector<Span> spans, last_spans;    // this frame's batches and last frame's
+  std::vector<int> still_for;             // frames each batch has stayed the same
   std::vector<UiVertex> last_verts;
   struct Kept {
     std::size_t first = 0, count = 0;     // the batches it stands for
@@ -566,16 +567,23 @@ void UiRenderer::Impl::draw_batches(std::size_t from, std::size_t to, int& draw_
   }
 }
 
-// A batch is settled when it holds the same pieces as last frame's batch in its place and no
-// render texture; each run of settled batches is kept. A kept run stays valid as long as every
+// A batch is settled when it has held the same pieces as the batch in its place for some
+// frames and no render texture; each run of settled batches is kept. A kept run stays valid as long as every
 // frame brings the same run again, so a texture is redrawn only when its run changes.
 void UiRenderer::Impl::find_kept_runs() {
+  // Text typed out letter by letter changes every other frame: a batch counts as settled only
+  // after a few frames alike, or its neighbours' runs would be split and joined (and redrawn)
+  // at that pace.
+  constexpr int settle_frames = 8;
+  still_for.resize(spans.size(), 0);
   std::vector<bool> settled(spans.size(), false);
-  for (std::size_t i = 0; i < spans.size() && i < last_spans.size(); ++i) {
+  for (std::size_t i = 0; i < spans.size(); ++i) {
     const Span& now = spans[i];
-    const Span& was = last_spans[i];
-    settled[i] = now.pass != Pass::image && now.pass == was.pass && now.image == was.image && now.count == was.count &&
-                 std::memcmp(staging.data() + now.first, last_verts.data() + was.first, now.count * sizeof(UiVertex)) == 0;
+    const bool same = i < last_spans.size() && now.pass != Pass::image && now.pass == last_spans[i].pass &&
+                      now.image == last_spans[i].image && now.count == last_spans[i].count &&
+                      std::memcmp(staging.data() + now.first, last_verts.data() + last_spans[i].first, now.count * sizeof(UiVertex)) == 0;
+    still_for[i] = same ? std::min(still_for[i] + 1, settle_frames) : 0;
+    settled[i] = still_for[i] >= settle_frames;
   }
   std::vector<Kept> old = std::move(kept);
   kept.clear();

@@ -577,7 +577,7 @@ TEST_F(RenderTest, AUiAtRestIsKeptAndAChangeShowsAtOnce) {
     top = &image({250.0f, 200.0f}, {0.0f, 0.0f, 1.0f, 0.5f});
   });
   engine.load_scene_now("Rest");
-  frames(4);
+  frames(12);
   const glm::vec3 bg = shot("bg.png").at(5, 5);  // the plain clear behind a scene without cameras
   const Picture kept = shot("kept.png");
   const glm::vec3 red = 0.5f * glm::vec3(1.0f, 0.0f, 0.0f) + 0.5f * bg;
@@ -671,7 +671,7 @@ TEST_F(RenderTest, AChangingCanvasBetweenTwoAtRestKeepsTheOrderAndBlending) {
     last = &canvas("Last", 2, {350.0f, 250.0f}, {0.0f, 0.0f, 1.0f, 0.5f});
   });
   engine.load_scene_now("Between");
-  frames(2);
+  frames(12);
   const glm::vec3 bg = shot("bg.png").at(5, 5);
   const glm::vec3 red(1.0f, 0.0f, 0.0f), blue(0.0f, 0.0f, 1.0f);
   auto over = [](glm::vec3 top, glm::vec3 under) { return 0.5f * top + 0.5f * under; };
@@ -690,22 +690,22 @@ TEST_F(RenderTest, AChangingCanvasBetweenTwoAtRestKeepsTheOrderAndBlending) {
     };
     for (const auto& c : cases) EXPECT_LT(off(at_canvas(img, c.at), c.want), 0.02f) << name << ": " << c.what;
   };
-  for (int i = 0; i < 6; ++i) {
-    middle->color = {0.0f, 0.3f + 0.1f * static_cast<float>(i), 0.0f, 0.5f};
+  for (int i = 0; i < 12; ++i) {
+    middle->color = {0.0f, 0.2f + 0.05f * static_cast<float>(i), 0.0f, 0.5f};
     frames(1);
   }
-  check("middle_changing", {0.0f, 0.8f, 0.0f});
+  check("middle_changing", {0.0f, 0.75f, 0.0f});
   // All at rest, then the last one changes: it shows at once, over the kept rest.
-  frames(3);
+  frames(12);
   last->color = {0.0f, 0.0f, 1.0f, 0.5f};
-  middle->color = {0.0f, 0.8f, 0.0f, 0.5f};
+  middle->color = {0.0f, 0.75f, 0.0f, 0.5f};
   frames(1);
-  check("all_at_rest", {0.0f, 0.8f, 0.0f});
+  check("all_at_rest", {0.0f, 0.75f, 0.0f});
   last->color = {1.0f, 1.0f, 0.0f, 1.0f};
   frames(1);
   const Picture changed = shot("last_changed.png");
   EXPECT_LT(off(at_canvas(changed, {375.0f, 275.0f}), {1.0f, 1.0f, 0.0f}), 0.02f);
-  EXPECT_LT(off(at_canvas(changed, {300.0f, 225.0f}), over({0.0f, 0.8f, 0.0f}, over(red, bg))), 0.02f);
+  EXPECT_LT(off(at_canvas(changed, {300.0f, 225.0f}), over({0.0f, 0.75f, 0.0f}, over(red, bg))), 0.02f);
 }
 
 // Clockwise fills from twelve o'clock at amounts whose edge falls in every quarter of the turn,
