@@ -57,21 +57,13 @@ std::optional<MemberPath> parse_member_path(const std::string& text) {
 }
 
 Component* find_instance(Engine& engine, const std::string& cls, int instance) {
-  Component* found = nullptr;
   int seen = 0;
-  engine.for_each_object([&](GameObject& g) {
-    if (found || g.destroy_pending()) return;
-    for (const auto& c : g.components()) {
-      if (c->kind() == cls) {
-        if (seen == instance) {
-          found = c.get();
-          return;
-        }
-        ++seen;
-      }
-    }
-  });
-  return found;
+  for (Component* c : engine.components_of_kind(cls)) {
+    if (c->object().destroy_pending()) continue;
+    if (seen == instance) return c;
+    ++seen;
+  }
+  return nullptr;
 }
 
 Arg parse_arg(const std::string& text) {

@@ -248,6 +248,20 @@ void Engine::for_each_object(const std::function<void(GameObject&)>& fn) const {
   for (std::size_t i = 0; i < roots_.size(); ++i) visit(*roots_[i]);
 }
 
+const std::vector<Component*>& Engine::components_of_kind(std::string_view kind) const {
+  auto [it, fresh] = kind_lists_.try_emplace(std::string(kind));
+  KindList& list = it->second;
+  if (fresh || list.generation != tree_generation_) {
+    list.items.clear();
+    for_each_object([&](GameObject& g) {
+      for (const auto& c : g.components())
+        if (c->kind() == kind) list.items.push_back(c.get());
+    });
+    list.generation = tree_generation_;
+  }
+  return list.items;
+}
+
 void Engine::schedule_invoke(Component& owner, std::string method, float delay, float interval) {
   invokes_.push_back({&owner, std::move(method), time_.time() + std::max(0.0f, delay), interval});
 }

@@ -109,6 +109,9 @@ class Engine {
     }
     return out;
   }
+  // Components whose kind() is `kind`, in hierarchy order, active or not: walked once per change
+  // of the tree, as the type lists are (scenario scripts look classes up by name every frame).
+  const std::vector<Component*>& components_of_kind(std::string_view kind) const;
   template <class T>
   T* component() const {
     for (GameObject* r : roots_)
@@ -234,6 +237,11 @@ class Engine {
     std::vector<void*> items;  // each a T* of its type
   };
   mutable std::unordered_map<std::type_index, TypeList> type_lists_;
+  struct KindList {
+    std::uint64_t generation = 0;
+    std::vector<Component*> items;
+  };
+  mutable std::unordered_map<std::string, KindList> kind_lists_;
   std::uint64_t tree_generation_ = 0;
   const std::vector<GameObject*>& tagged(std::string_view tag);
   std::vector<Component*> components_;  // every component, in creation order; null when gone

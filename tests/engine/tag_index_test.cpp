@@ -84,6 +84,7 @@ TEST(TagIndex, ComponentsByTypeAnswerAsAWalkAfterEveryChange) {
   a.add<Light>();
   b1.add<Light>();
   f.frames(1);
+  const std::string light_kind(a.get<Light>()->kind());
   auto walked_lights = [&](bool include_inactive) {
     std::vector<Light*> out;
     for (GameObject* r : e.roots()) r->get_all_in_children(out, include_inactive);
@@ -105,6 +106,9 @@ TEST(TagIndex, ComponentsByTypeAnswerAsAWalkAfterEveryChange) {
     s.change();
     EXPECT_EQ(e.components<Light>(), walked_lights(false)) << s.what;
     EXPECT_EQ(e.components<Light>(true), walked_lights(true)) << s.what << ", inactive too";
+    const std::vector<Light*> all = walked_lights(true);
+    const std::vector<Component*> by_kind = e.components_of_kind(light_kind);
+    EXPECT_EQ(by_kind, std::vector<Component*>(all.begin(), all.end())) << s.what << ", by kind name";
   }
 }
 
