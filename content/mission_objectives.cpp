@@ -194,10 +194,11 @@ void add_stop_cues(Engine& engine, GameManager& gm, const MissionSceneRefs& refs
   GameObject& hud = gm.hud_Canvas.get();
   const std::string suffix = number == 1 ? std::string() : std::to_string(number);
   if (!row.stop_title.empty()) {
-    Image& back = ui_image(engine, hud, "StopHere" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {560.0f, 92.0f}), stop_banner);
-    ui_text(engine, back.object(), "Title", row.stop_title, at({0.5f, 0.0f}, {0.0f, 6.0f}, {540.0f, 46.0f}), 40.0f,
+    // As wide as the note, so at 4:3 it ends before the minimap; the hint takes two lines.
+    Image& back = ui_image(engine, hud, "StopHere" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {440.0f, 112.0f}), stop_banner);
+    ui_text(engine, back.object(), "Title", row.stop_title, at({0.5f, 0.0f}, {0.0f, 6.0f}, {420.0f, 44.0f}), 38.0f,
             palette::text, TextAlign::center, true);
-    ui_text(engine, back.object(), "Hint", row.stop_hint, at({0.5f, 1.0f}, {0.0f, -8.0f}, {540.0f, 32.0f}), 24.0f,
+    ui_text(engine, back.object(), "Hint", row.stop_hint, at({0.5f, 1.0f}, {0.0f, -8.0f}, {420.0f, 56.0f}), 22.0f,
             palette::text, TextAlign::center);
     back.object().set_active(false);
     StopCue& cue = lv.root->add<StopCue>();
