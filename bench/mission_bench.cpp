@@ -1,23 +1,23 @@
 // The mission levels' speed targets, one case per level: building "SampleScene 1" and starting
-// the level (at most 50 ms), and a headless run of the level, the autopilot driving from the
-// start marker through the start point to the end point (at least 100 times faster than real
-// time; a city frame at most 0.15 ms). Each line names its level.
+// the level (at most 50 ms), and a headless run of the level won its own way, the driver of the
+// plays table included (at least 100 times faster than real time; a city frame at most 0.15 ms,
+// the scene's build inside it). Each line names its level.
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "app/bench_engine.hpp"
+#include "app/commands.hpp"
+#include "app/mission_plays.hpp"
+#include "app/runner.hpp"
+#include "app/script.hpp"
 #include "content/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/prefs.hpp"
 #include "game/core/saved_keys.hpp"
-#include "game/missions/Cutscen.hpp"
-#include "game/missions/GameManager.hpp"
-#include "game/missions/mission_shared.hpp"
-#include "packages/vehicle/autopilot.hpp"
-#include "packages/vehicle/vehicle_controller.hpp"
 
 namespace rc {
 namespace {
@@ -39,21 +39,6 @@ struct MissionRun {
     e.load_scene_now("SampleScene 1");
     e.step_frame(frame);
   }
-  // Drives to the object at `path`; frames run, or -1 when the autopilot gave up.
-  int drive_to(const std::string& path) {
-    GameObject* car = e.find_with_tag("Player");
-    GameObject* goal = e.find(path);
-    if (!car || !goal) return -1;
-    Autopilot* pilot = car->get<Autopilot>();
-    if (!pilot) pilot = &car->add<Autopilot>();
-    pilot->drive_to(*goal);
-    int frames = 0;
-    while (pilot->status == Autopilot::Status::driving && frames < 60 * 180) {
-      e.step_frame(frame);
-      ++frames;
-    }
-    return pilot->status == Autopilot::Status::arrived ? frames : -1;
-  }
 };
 
 void BM_MissionLevelStart(benchmark::State& state) {
@@ -67,29 +52,42 @@ BENCHMARK(BM_MissionLevelStart)->DenseRange(1, mission_level_count)->Unit(benchm
 
 void BM_MissionLevelDrive(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  const std::string root = "Levels/Level " + std::to_string(level) + "/";
+  const MissionPlay* play = nullptr;
+  for (const MissionPlay& p : mission_plays())
+    if (p.level == level) play = &p;
+  const CommandRegistry reg = make_command_registry();
   double simulated = 0.0, wall = 0.0;
   int frames_total = 0;
-  bool completed = true;
+  bool completed = play != nullptr;
   for (auto _ : state) {
     state.PauseTiming();
     MissionRun run;
-    run.start(level, 2);
+    run.b.prefs->set_int(key::Privacy, 1);
+    run.b.prefs->set_int(key::Level, level);
+    run.b.prefs->set_int(key::LevelCompleted, level);
+    Scenario script;
+    std::vector<std::string> errors;
+    if (!play || !parse_script_text(mission_play_script(*play, true), "play.txt", reg, script, errors)) {
+      completed = false;
+      state.ResumeTiming();
+      continue;
+    }
+    ScriptRunner runner(std::move(script), reg);
+    RunContext ctx{run.e, *run.b.prefs, {}};
     state.ResumeTiming();
+    // The level's own way to win, as the autoplay plays it: the scene start, the driver and all.
     const auto t0 = std::chrono::steady_clock::now();
-    GameManager& gm = run.e.session().get<GameManagerShared>().Instance.get();
-    gm.Instruction_Next();
-    run.e.find_with_tag("Player")->get<VehicleController>()->engine_running = true;
-    int frames = run.drive_to(root + "StartPoint");
-    for (int i = 0; i < 5; ++i, ++frames) run.e.step_frame(frame);
-    if (Cutscen* cut = run.e.component<Cutscen>()) cut->skip();
-    const int second = run.drive_to(root + "EndPoint");
-    for (int i = 0; i < 5; ++i) run.e.step_frame(frame);
-    frames += second + 5;
+    int frames = 0;
+    StepState step = StepState::running;
+    for (; frames < 60 * 900; ++frames) {
+      step = runner.before_frame(ctx);
+      if (step != StepState::running) break;
+      run.e.step_frame(frame);
+    }
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     simulated += frames * static_cast<double>(frame);
     frames_total += frames;
-    completed = completed && second >= 0 && run.e.session().get<GameManagerShared>().completecheck;
+    completed = completed && step == StepState::done && runner.failure().empty();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["game_s"] = simulated / n;
