@@ -103,6 +103,7 @@ CarTuning city_setup(const CarTuning& road) {
   // More than the tyres can take, so the anti-lock share decides: 50-0 km/h in under 8 m.
   t.brake_force = road.mass * 9.81f * 1.5f;
   t.brake_grip_share = 0.8f;
+  t.device_reverse_delay = 0.4f;
   t.key_full_lock_kmh = 10.0f;
   t.key_fade_kmh = 60.0f;
   t.key_high_speed_share = 0.4f;

@@ -34,6 +34,9 @@ struct CarTuning {
   float governor_band = 4.0f;
   float reverse_speed_kmh = 25.0f;
   float reverse_delay = 0.0f;        // seconds the brake holds a stopped car before it reverses
+  // The same for the player's brake (a key, a pad, an on-screen pedal): one braking hard for a
+  // junction should not find the car backing up at once; a script's brake keeps reverse_delay.
+  float device_reverse_delay = 0.0f;
   bool rear_wheel_drive = false;
   // 0..1: how much of the pull of a slope the engine adds while driving up it, so a gentle pedal
   // still climbs a ramp.

@@ -84,6 +84,7 @@ void DriveControls::update() {
   }
   in.throttle = held(accelerate_pedal) ? 1.0f : 0.0f;
   in.brake = held(brake_pedal) ? 1.0f : 0.0f;
+  in.brake_by_player = in.brake > 0.0f;
   in.handbrake = held(handbrake_button);
   v->external_input = in;
   // A panel over the pedals (a level's end card) takes keys and pads from the car, as it takes taps.

@@ -190,6 +190,8 @@ DriveInput VehicleController::gather_input() {
   }
   const DriveInput& e = external_input;
   d.throttle = std::max(d.throttle, clean(e.throttle, 0.0f, 1.0f));
+  const bool script_brake = clean(e.brake, 0.0f, 1.0f) > 0.0f && !e.brake_by_player;
+  d.brake_by_player = (d.brake > 0.0f || e.brake_by_player) && !script_brake;
   d.brake = std::max(d.brake, clean(e.brake, 0.0f, 1.0f));
   const float es = clean(e.steer, -1.0f, 1.0f);
   if (e.steer_keys) {
@@ -249,7 +251,8 @@ void VehicleController::fixed_update() {
       brake = std::max(brake, in.brake);
       drive = 0.0f;
     } else if (in.throttle <= 0.0f) {
-      if (v > -creep_speed && brake_still_time_ < tuning.reverse_delay) {
+      const float wait = in.brake_by_player ? std::max(tuning.reverse_delay, tuning.device_reverse_delay) : tuning.reverse_delay;
+      if (v > -creep_speed && brake_still_time_ < wait) {
         brake = std::max(brake, in.brake);
       } else {
         drive = -in.brake;

@@ -27,6 +27,8 @@ struct DriveInput {
   bool handbrake = false;
   // The steer comes from something on or off (arrow buttons): it is built up over time like a key.
   bool steer_keys = false;
+  // The brake is the player's (a key, a pad, an on-screen pedal), with no script pressing it too.
+  bool brake_by_player = false;
 };
 
 class VehicleController : public Script<VehicleController> {

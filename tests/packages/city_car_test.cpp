@@ -202,5 +202,30 @@ TEST(CityCar, KeysBeyondTheGripSlowTheCarTheStickDoesNot) {
   }
 }
 
+// A player who brakes hard to a stop at a junction keeps the car there a moment before the same
+// pedal backs it up; a script's brake (the autopilot's) reverses as before.
+TEST(CityCar, ThePlayersBrakeWaitsAtAStandstillBeforeItReverses) {
+  struct Case {
+    const char* who;
+    bool key;
+  };
+  for (const Case c : {Case{"key", true}, Case{"script", false}}) {
+    SCOPED_TRACE(c.who);
+    CityCar f(city_setup(car_preset(0)));
+    f.reach(20.0f);
+    f.vc.external_input = {};
+    f.vc.use_device_input = c.key;
+    if (c.key) f.engine.input().set(Action::brake, true);
+    else f.vc.external_input.brake = 1.0f;
+    int moving = 0;
+    while (f.vc.speed_kmh > 0.5f && moving++ < 600) f.frames(1);
+    f.seconds(0.25f);
+    if (c.key) EXPECT_GT(f.vc.speed_kmh, -0.5f) << "still stopped a quarter of a second on";
+    else EXPECT_LT(f.vc.speed_kmh, -0.5f) << "backing up at once";
+    f.seconds(1.0f);
+    EXPECT_LT(f.vc.speed_kmh, -1.0f) << "held on, it reverses";
+  }
+}
+
 }  // namespace
 }  // namespace rc::testing
