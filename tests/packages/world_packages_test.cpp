@@ -127,23 +127,36 @@ TEST(NavigationHud, WithoutAPlayerItWritesNothing) {
   EXPECT_FALSE(f.prefs.has_key(nav_distance_key));
 }
 
+// A player, a camera at the origin looking along +z and a canvas; `hud()` adds the navigation HUD
+// that draws its indicators onto that canvas.
+struct NavHudRig : PhysicsFixture {
+  GameObject& player = engine.create("Car");
+  Camera& camera = engine.create("Cam").add<Camera>();
+  GameObject& canvas = engine.create("Canvas");
+  NavHudRig() {
+    player.tag = "Player";
+    canvas.add<Canvas>();
+  }
+  GameObject& target(const char* name, glm::vec3 at) {
+    GameObject& g = engine.create(name);
+    g.local_position = at;
+    g.add<NavTarget>();
+    return g;
+  }
+  NavigationHud& hud() {
+    NavigationHud& h = engine.create("Hud").add<NavigationHud>();
+    h.view = Ref<Camera>(&camera);
+    h.indicator_parent = Ref<GameObject>(&canvas);
+    return h;
+  }
+};
+
 TEST(NavigationHud, IndicatorSitsOverAVisibleTargetAndAtTheEdgeForOneBehind) {
-  PhysicsFixture f;
-  GameObject& player = f.engine.create("Car");
-  player.tag = "Player";
-  GameObject& cam = f.engine.create("Cam");
-  Camera& camera = cam.add<Camera>();
-  GameObject& ahead = f.engine.create("Ahead");
-  ahead.local_position = {0.0f, 0.0f, 20.0f};
-  ahead.add<NavTarget>();
-  GameObject& behind = f.engine.create("Behind");
-  behind.local_position = {5.0f, 0.0f, -20.0f};
-  behind.add<NavTarget>();
-  GameObject& canvas = f.engine.create("Canvas");
-  canvas.add<Canvas>();
-  NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
-  hud.view = Ref<Camera>(&camera);
-  hud.indicator_parent = Ref<GameObject>(&canvas);
+  NavHudRig f;
+  f.target("Ahead", {0.0f, 0.0f, 20.0f});
+  f.target("Behind", {5.0f, 0.0f, -20.0f});
+  NavigationHud& hud = f.hud();
+  GameObject& canvas = f.canvas;
   f.frames(1);
   ASSERT_EQ(canvas.children().size(), 2u);
   const Rect r0 = canvas.children()[0]->get<Image>()->rect(f.engine.canvas_width);
@@ -155,25 +168,16 @@ TEST(NavigationHud, IndicatorSitsOverAVisibleTargetAndAtTheEdgeForOneBehind) {
 }
 
 TEST(NavigationHud, AnIndicatorNeverLiesOverAControl) {
-  PhysicsFixture f;
-  GameObject& player = f.engine.create("Car");
-  player.tag = "Player";
-  GameObject& cam = f.engine.create("Cam");
-  Camera& camera = cam.add<Camera>();
-  GameObject& target = f.engine.create("Behind");
-  target.local_position = {5.0f, 0.0f, -20.0f};  // behind and to the right: the bottom right corner
-  target.add<NavTarget>();
-  GameObject& canvas = f.engine.create("Canvas");
-  canvas.add<Canvas>();
+  NavHudRig f;
+  GameObject& target = f.target("Behind", {5.0f, 0.0f, -20.0f});  // behind and to the right: the bottom right corner
+  GameObject& canvas = f.canvas;
   // Pedals in the corner the indicator would take, and a fade over everything that is in no one's way.
   GameObject& pedals = f.engine.create("Pedals", &canvas);
   Button& pedal = pedals.add<Button>();
   pedal.layout = RectLayout::anchored({1.0f, 1.0f}, {0.0f, 0.0f}, {320.0f, 260.0f});
   GameObject& fade = f.engine.create("Fade", &canvas);
   fade.add<Image>().layout = RectLayout::fill();
-  NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
-  hud.view = Ref<Camera>(&camera);
-  hud.indicator_parent = Ref<GameObject>(&canvas);
+  NavigationHud& hud = f.hud();
   f.frames(1);
   GameObject* ind = canvas.child("NavIndicator");
   ASSERT_NE(ind, nullptr);
@@ -216,20 +220,11 @@ TEST(NavigationHud, TheIndicatorLeadsTheWayItIsGivenAndStandsDownWhileThatWayIsI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PhysicsFixture f;
-    GameObject& player = f.engine.create("Car");
-    player.tag = "Player";
-    Camera& camera = f.engine.create("Cam").add<Camera>();
-    GameObject& target = f.engine.create("Target");
-    target.local_position = c.target;
-    target.add<NavTarget>().way = c.way;
-    GameObject& canvas = f.engine.create("Canvas");
-    canvas.add<Canvas>();
-    NavigationHud& hud = f.engine.create("Hud").add<NavigationHud>();
-    hud.view = Ref<Camera>(&camera);
-    hud.indicator_parent = Ref<GameObject>(&canvas);
+    NavHudRig f;
+    f.target("Target", c.target).get<NavTarget>()->way = c.way;
+    f.hud();
     f.frames(1);
-    GameObject* ind = canvas.child("NavIndicator");
+    GameObject* ind = f.canvas.child("NavIndicator");
     ASSERT_NE(ind, nullptr);
     ASSERT_EQ(ind->active_self(), c.shown);
     if (!c.shown) continue;
