@@ -102,17 +102,21 @@ void RacePlate::update() {
   // Every car is measured on the first rival's path: the rivals' paths share the way to the
   // finish, and one line keeps the player and each rival comparable.
   const std::vector<glm::vec3>* line = nullptr;
+  float finish_at = 0.0f;
   std::vector<float> left;
   for (Ref<GameObject>& r : rivals) {
     GameObject* car = r.get_if();
     if (!car || !car->active_in_hierarchy()) continue;  // gone after the race ended
     const WaypointFollower* follower = car->get<WaypointFollower>();
     if (!follower || follower->points.size() < 2) continue;
-    if (!line) line = &follower->points;
-    left.push_back(distance_along(*line, goal->position()) - distance_along(*line, car->position()));
+    if (!line) {
+      line = &follower->points;
+      finish_at = distance_along(*line, goal->position());
+    }
+    left.push_back(finish_at - distance_along(*line, car->position()));
   }
   if (!line) return;
-  const float mine = distance_along(*line, goal->position()) - distance_along(*line, me->position());
+  const float mine = finish_at - distance_along(*line, me->position());
   int ahead = 0;
   float nearest_ahead = std::numeric_limits<float>::max();
   float nearest_behind = std::numeric_limits<float>::max();

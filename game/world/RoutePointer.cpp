@@ -17,15 +17,6 @@ namespace {
 
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
-// The point of a lane nearest to `at` in the ground plane, and how far off that is.
-std::pair<glm::vec3, float> on_lane(const Lane& lane, glm::vec3 at) {
-  const glm::vec3 a = flat(lane.start), ab = flat(lane.end) - a;
-  const float len2 = glm::dot(ab, ab);
-  const float t = len2 > 1e-6f ? std::clamp(glm::dot(flat(at) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  const glm::vec3 p = a + ab * t;
-  return {p, glm::length(flat(at) - p)};
-}
-
 }  // namespace
 
 TypeInfo RoutePointer::reflect() {
@@ -105,9 +96,12 @@ void RoutePointer::replan(const GameObject& car, const GameObject& target) {
     float off;
   };
   std::vector<End> starts, goals;
-  for (const Lane& lane : net.lanes()) {
-    if (const auto [p, off] = on_lane(lane, car.position()); off <= start_search) starts.push_back({&lane, p, off});
-    if (const auto [p, off] = on_lane(lane, target.position()); off <= goal_search) goals.push_back({&lane, p, off});
+  for (std::size_t i = 0; i < net.lanes().size(); ++i) {
+    const Lane* lane = &net.lanes()[i];
+    if (const LanePoint p = net.point_on(static_cast<int>(i), car.position()); p.distance <= start_search)
+      starts.push_back({lane, p.position, p.distance});
+    if (const LanePoint p = net.point_on(static_cast<int>(i), target.position()); p.distance <= goal_search)
+      goals.push_back({lane, p.position, p.distance});
   }
   float best = std::numeric_limits<float>::max();
   for (const End& s : starts) {

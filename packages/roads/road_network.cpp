@@ -150,15 +150,18 @@ void RoadNetwork::build() {
   }
 }
 
+LanePoint RoadNetwork::point_on(int lane, glm::vec3 position) const {
+  const Lane& l = lanes_[static_cast<std::size_t>(lane)];
+  const float t = std::clamp(glm::dot(flat(position - l.start), l.direction), 0.0f, l.length);
+  const glm::vec3 p = l.start + l.direction * t;
+  return LanePoint{lane, p, l.direction, heading_degrees_of(l.direction), t, flat_length(position - p)};
+}
+
 std::optional<LanePoint> RoadNetwork::nearest(glm::vec3 position) const {
   std::optional<LanePoint> best;
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
-    const Lane& l = lanes_[i];
-    const float t = std::clamp(glm::dot(flat(position - l.start), l.direction), 0.0f, l.length);
-    const glm::vec3 p = l.start + l.direction * t;
-    const float d = flat_length(position - p);
-    if (best && d >= best->distance) continue;
-    best = LanePoint{static_cast<int>(i), p, l.direction, heading_degrees_of(l.direction), t, d};
+    const LanePoint at = point_on(static_cast<int>(i), position);
+    if (!best || at.distance < best->distance) best = at;
   }
   return best;
 }
@@ -168,13 +171,9 @@ std::optional<LanePoint> RoadNetwork::nearest(glm::vec3 position, glm::vec3 head
   if (glm::dot(h, h) < 1e-8f) return nearest(position);
   std::optional<LanePoint> best;
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
-    const Lane& l = lanes_[i];
-    if (glm::dot(l.direction, h) <= 0.0f) continue;
-    const float t = std::clamp(glm::dot(flat(position - l.start), l.direction), 0.0f, l.length);
-    const glm::vec3 p = l.start + l.direction * t;
-    const float d = flat_length(position - p);
-    if (best && d >= best->distance) continue;
-    best = LanePoint{static_cast<int>(i), p, l.direction, heading_degrees_of(l.direction), t, d};
+    if (glm::dot(lanes_[i].direction, h) <= 0.0f) continue;
+    const LanePoint at = point_on(static_cast<int>(i), position);
+    if (!best || at.distance < best->distance) best = at;
   }
   return best ? best : nearest(position);
 }

@@ -91,6 +91,8 @@ class RoadNetwork {
   // The roads meeting at a node.
   std::vector<int> roads_at(int node) const;
 
+  // The point of lane `lane` nearest to `position`, in the ground plane.
+  LanePoint point_on(int lane, glm::vec3 position) const;
   // The nearest lane point; with a heading, only lanes running within 90 degrees of it count
   // (when none do, any lane). Empty network: nullopt.
   std::optional<LanePoint> nearest(glm::vec3 position) const;
