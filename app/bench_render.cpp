@@ -405,10 +405,18 @@ int run_render_bench(std::ostream& out) {
     skip_mission_cutscene(e);
     if (GameObject* cam = e.find("MiniMapCamera")) cam->set_active(false);
   });
+  // The mission's own floor: its HUD, minimap frame and controls with every camera off, so a
+  // clear, a present and that HUD alone.
+  const auto hud_alone = [](Engine& e) {
+    skip_mission_cutscene(e);
+    disable_all<Camera>(e);
+  };
+  const Figures hud_floor_a = measure(engine, *frontend, "SampleScene 1", medium, 1.0, hud_alone);
   const Figures floor_b = measure(engine, *frontend, "RenderFloor", high, 1.0);
   const double floor_ms = (floor_a.frame_ms + floor_b.frame_ms) * 0.5;
   // A clear and a present alone, so what the floor's HUD costs shows beside it.
   const Figures bare = measure(engine, *frontend, "RenderEmpty", high, 1.0);
+  const Figures hud_floor_b = measure(engine, *frontend, "SampleScene 1", medium, 1.0, hud_alone);
 
   Figures floor = floor_a;
   floor.frame_ms = floor_ms;
@@ -429,7 +437,15 @@ int run_render_bench(std::ostream& out) {
        ", \"thread_cpu_ms\": " + number(c.cpu_ms) + ", \"menu_ms\": " + number(m.own_ms));
   // The mission city: the player's default level (High) on the line, the others beside it.
   const Figures& mi = mission[static_cast<std::size_t>(high)];
-  line(out, "render.mission_fps", mi.fps, "fps", mi, names, floor_ms, other_levels(mission, high, names) + percentiles_of(mission, high, names));
+  const double hud_floor_ms = (hud_floor_a.frame_ms + hud_floor_b.frame_ms) * 0.5;
+  const double hud_floor_p50 = (hud_floor_a.p50_ms + hud_floor_b.p50_ms) * 0.5;
+  const Figures& mm = mission[static_cast<std::size_t>(medium)];
+  const auto ratio = [](double x, double y) { return y > 0.0 ? x / y : 0.0; };
+  line(out, "render.mission_fps", mi.fps, "fps", mi, names, floor_ms,
+       other_levels(mission, high, names) + percentiles_of(mission, high, names) + ", \"hud_floor_ms\": " + number(hud_floor_ms) +
+           ", \"hud_floor_p50_ms\": " + number(hud_floor_p50) + ", \"times_hud_floor_medium\": " + number(ratio(mm.frame_ms, hud_floor_ms)) +
+           ", \"p50_times_hud_floor_medium\": " + number(ratio(mm.p50_ms, hud_floor_p50)) +
+           ", \"p50_times_floor_medium\": " + number(ratio(mm.p50_ms, floor_ms)));
   line(out, "render.mission_instructions_fps", instructions.fps, "fps", instructions, names, floor_ms);
   const double map_share = mi.frame_ms > 0.0 ? (mi.frame_ms - no_map.frame_ms) / mi.frame_ms * 100.0 : 0.0;
   line(out, "render.minimap_share", map_share, "%", mi, names, floor_ms,
