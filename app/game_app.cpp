@@ -141,6 +141,7 @@ int run_game(const Options& options) {
   FrontendOptions fo;
   fo.width = options.width;
   fo.height = options.height;
+  fo.fit_to_display = !options.window_given;
   fo.fullscreen = options.fullscreen;
   fo.headless = options.headless;
   fo.font_dir = font_dir();

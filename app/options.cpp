@@ -110,6 +110,7 @@ int parse_options(int argc, char** argv, Options& o) {
     }
     o.width = w;
     o.height = h;
+    o.window_given = true;
   }
   return 0;
 }

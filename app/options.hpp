@@ -17,6 +17,7 @@ struct Options {
   std::uint64_t seed = 1;
   int width = 1280;
   int height = 720;
+  bool window_given = false;  // --window: that size, even where the screen is smaller
   bool fullscreen = false;
   bool autoplay = false;
   std::vector<std::string> autoplay_levels;  // empty: the demo tour

@@ -128,7 +128,9 @@ class SdlFrontend final : public Frontend {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const int w = std::max(64, options_.width), h = std::max(64, options_.height);
+    int w = std::max(64, options_.width), h = std::max(64, options_.height);
+    SDL_Rect usable{};
+    if (options_.fit_to_display && SDL_GetDisplayUsableBounds(0, &usable) == 0) fit_window(w, h, usable.w, usable.h);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow("roadcall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {

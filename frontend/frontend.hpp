@@ -14,6 +14,8 @@ struct FrontendOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Shrink the window, keeping its shape, where the screen is smaller than it.
+  bool fit_to_display = false;
   bool vsync = false;
   bool audio = true;  // off for headless runs that only render screenshots
   bool headless = false;  // no window: fixed 1/60 s frames, no devices

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_syswm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,13 @@ Fn symbol(void* lib, const char* name) {
 }
 
 }  // namespace
+
+void fit_window(int& w, int& h, int max_w, int max_h) {
+  if (max_w <= 0 || max_h <= 0 || w <= 0 || h <= 0 || (w <= max_w && h <= max_h)) return;
+  const double scale = std::min(static_cast<double>(max_w) / w, static_cast<double>(max_h) / h);
+  w = std::max(1, static_cast<int>(w * scale));
+  h = std::max(1, static_cast<int>(h * scale));
+}
 
 bool window_manager_present(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -7,6 +7,10 @@
 
 namespace rc {
 
+// The largest size of the window's shape inside max_w x max_h, when it does not fit as it is:
+// a window wider than a small screen opens with its middle on screen and its buttons off it.
+void fit_window(int& w, int& h, int max_w, int max_h);
+
 // True unless this is X11 and no window manager owns the screen's WM_Sn selection.
 bool window_manager_present(SDL_Window* window);
 

@@ -1,4 +1,4 @@
-// Particle simulation and the device mapping: the frontend's parts that need no window.
+// Particle simulation, the device mapping and window fitting: the frontend's parts that need no window.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +6,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/prefs.hpp"
+#include "frontend/fullscreen.hpp"
 #include "frontend/input_map.hpp"
 #include "frontend/particle_sim.hpp"
 
@@ -143,6 +144,25 @@ TEST(InputMap, CanvasFollowsTheWindowAndSurvivesEmptyOnes) {
   EXPECT_FLOAT_EQ(apply_dead_zone(0.1f, 0.15f), 0.0f);
   EXPECT_FLOAT_EQ(apply_dead_zone(-1.0f, 0.15f), -1.0f);
   EXPECT_NEAR(apply_dead_zone(0.575f, 0.15f), 0.5f, 1e-5f);
+}
+
+TEST(WindowFit, ShrinksToTheScreenKeepingItsShape) {
+  struct Case {
+    int w, h, max_w, max_h, want_w, want_h;
+  };
+  const Case cases[] = {
+      {1280, 720, 640, 480, 640, 360},     // a small screen: width bound
+      {1280, 720, 1920, 1080, 1280, 720},  // fits: untouched
+      {1280, 720, 1280, 720, 1280, 720},   // exactly
+      {1280, 720, 2560, 600, 1066, 600},   // a short, wide screen: height bound
+      {1280, 720, 0, 0, 1280, 720},        // no bounds known: untouched
+  };
+  for (const Case& c : cases) {
+    int w = c.w, h = c.h;
+    fit_window(w, h, c.max_w, c.max_h);
+    EXPECT_EQ(w, c.want_w) << c.max_w << "x" << c.max_h;
+    EXPECT_EQ(h, c.want_h) << c.max_w << "x" << c.max_h;
+  }
 }
 
 }  // namespace
