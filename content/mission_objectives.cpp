@@ -276,15 +276,21 @@ void add_race_plate(Engine& engine, GameManager& gm, const MissionSceneRefs& ref
   panel.set_active(false);
 }
 
-// The start's count and "GO!": big, mid-screen, on a canvas of the level's own that shows over
-// the start cutscene as well as over the HUD (under the panels).
+// The start's count and "GO!": big, on a canvas of the level's own that shows over the start
+// cutscene as well as over the HUD (under the panels). The count mid-screen over the cutscene's
+// shot; "GO!" low, over the player's own car, so the guidance arrow above it still says where
+// the race goes the moment it starts.
 void add_start_cue(Engine& engine, const MissionSceneRefs& refs, const LevelParts& lv, const std::vector<GameObject*>& rivals,
                    GameObject* cutscene, float cutscene_seconds) {
   GameObject& canvas = add_canvas(engine, "StartCue", 7, lv.root);
   GameObject& panel = ui_group(engine, canvas, "Cue", centered({0.0f, -70.0f}, {520.0f, 220.0f}));
+  GameObject& go_panel = ui_group(engine, canvas, "Go", centered({0.0f, 150.0f}, {520.0f, 180.0f}));
   RaceStartCue& cue = lv.root->add<RaceStartCue>();
   cue.label = &ui_text(engine, panel, "Label", "", fill(), 170.0f, palette::gold, TextAlign::center, true);
   cue.panel = &panel;
+  cue.go_label = &ui_text(engine, go_panel, "Label", "", fill(), 150.0f, palette::gold, TextAlign::center, true);
+  cue.go_panel = &go_panel;
+  go_panel.set_active(false);
   cue.player = refs.player->get<VehicleController>();
   cue.cutscene = cutscene;
   cue.cutscene_seconds = cutscene_seconds;
@@ -414,10 +420,15 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
   cs.abc = &roar;
   holder.set_active(false);
   std::vector<GameObject*> rivals;
+  // A staggered grid ahead of the player's stop, all on the race's side of the road: one column
+  // by the centre line, one by the kerb. The fastest starts in front, so nobody closes on a
+  // car ahead; each merges into the lane over the first metres instead of swerving into it.
   for (int i = 0; i < 3; ++i) {
-    const glm::vec3 grid = beside(start, 6.0f + 6.0f * static_cast<float>(i), i == 1 ? 0.0f : -3.5f);
+    const float ahead = 5.0f + 5.0f * static_cast<float>(i);
+    const glm::vec3 grid = beside(start, ahead, i % 2 == 0 ? -1.6f : 1.6f);
+    const std::vector<glm::vec3> path = road_path(beside(start, ahead + 12.0f, 0.0f), finish.position);
     rivals.push_back(&driven_car(engine, *lv.root, "Rival " + std::to_string(i + 1), "Enemy", grid, start.yaw_degrees,
-                                 look::rival, road_path(grid, finish.position), 6.0f + 0.5f * static_cast<float>(i)));
+                                 look::rival, path, 6.0f + 0.5f * static_cast<float>(i)));
     cs.enemy.emplace_back(rivals.back());
   }
   GameObject& barrier = engine.create("Barrier", lv.root);

@@ -18,6 +18,8 @@ TypeInfo RaceStartCue::reflect() {
       .field("rivals", &RaceStartCue::rivals)
       .field("panel", &RaceStartCue::panel)
       .field("label", &RaceStartCue::label)
+      .field("go_panel", &RaceStartCue::go_panel)
+      .field("go_label", &RaceStartCue::go_label)
       .field("count_seconds", &RaceStartCue::count_seconds)
       .field("go_seconds", &RaceStartCue::go_seconds)
       .field("launch", &RaceStartCue::launch);
@@ -29,6 +31,8 @@ void RaceStartCue::remap_refs(const CloneMap& map) {
   for (auto& r : rivals) r.remap(map);
   panel.remap(map);
   label.remap(map);
+  go_panel.remap(map);
+  go_label.remap(map);
 }
 
 std::string RaceStartCue::count_text(float remaining, float count_seconds) {
@@ -46,6 +50,7 @@ void RaceStartCue::on_start() {
     if (!f.enabled()) f.speed = 0.0f;
   }
   if (GameObject* p = panel.get_if()) p->set_active(false);
+  if (GameObject* p = go_panel.get_if()) p->set_active(false);
 }
 
 bool RaceStartCue::rivals_away() const {
@@ -56,9 +61,13 @@ bool RaceStartCue::rivals_away() const {
   });
 }
 
-void RaceStartCue::show(const std::string& text) {
-  label->text = text;
-  panel->set_active(!text.empty());
+void RaceStartCue::show(const std::string& text, bool go) {
+  const bool apart = go_panel.get_if() && go_label.get_if();
+  label->text = go && apart ? std::string() : text;
+  panel->set_active(!label->text.empty());
+  if (!apart) return;
+  go_label->text = go ? text : std::string();
+  go_panel->set_active(!go_label->text.empty());
 }
 
 void RaceStartCue::late_update() {
@@ -71,7 +80,7 @@ void RaceStartCue::late_update() {
     phase_ = Phase::go;
     clock_ = 0.0f;
     launching_ = true;
-    show("GO!");
+    show("GO!", true);
     return;
   }
   if (phase_ == Phase::counting) {
@@ -83,7 +92,7 @@ void RaceStartCue::late_update() {
     show(text);
   } else if (phase_ == Phase::go && clock_ >= go_seconds) {
     phase_ = Phase::done;
-    show({});
+    show({}, true);
   }
 }
 

@@ -20,8 +20,12 @@ class RaceStartCue : public Script<RaceStartCue> {
   float cutscene_seconds = 0.0f;  // the length of its clip
   Ref<VehicleController> player;
   std::vector<Ref<GameObject>> rivals;  // each with a waypoint follower, still until the start
-  Ref<GameObject> panel;                // shown while a cue is up
+  Ref<GameObject> panel;                // shown while the count is up
   Ref<Text> label;
+  // Optional: where "GO!" shows instead, clear of what the player needs once driving (the count
+  // shows over the cutscene's shot, "GO!" over the chase view and its guidance arrow).
+  Ref<GameObject> go_panel;
+  Ref<Text> go_label;
 
   float count_seconds = 3.0f;  // the count ends with the cutscene
   float go_seconds = 1.2f;     // how long "GO!" stays up
@@ -41,7 +45,7 @@ class RaceStartCue : public Script<RaceStartCue> {
  private:
   enum class Phase { waiting, counting, go, done };
   bool rivals_away() const;
-  void show(const std::string& text);
+  void show(const std::string& text, bool go = false);
 
   Phase phase_ = Phase::waiting;
   float clock_ = 0.0f;  // scaled seconds into the current phase

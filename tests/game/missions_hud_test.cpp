@@ -1,5 +1,6 @@
 // What the mission HUD and the failure card tell the player: how a level was lost, the race
-// plate's place and gap, and a race rival that starts on its own side of the road.
+// plate's place and gap, and race rivals that start on the player's side of the road.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -120,23 +121,52 @@ TEST_F(RaceHud, OnlyRaceLevelsShowAPlateAndTheStreetRaceCountsFourCars) {
   for (int level : {4, 8}) EXPECT_FALSE(other.object("hud_Canvas/Counters/RacePlate Level " + std::to_string(level)).active_self());
 }
 
-// The level 4 rival stands in the player's lane, facing the same way, and keeps to it as it sets
-// off: its first stretch runs along the lane the player starts on, not the oncoming one.
-TEST_F(RaceHud, TheRaceRivalStartsAndDrivesOffInThePlayersLane) {
-  f.drive(4);
-  GameObject& rival = f.level_object(4, "Rival");
-  const GameObject& marker = f.gm().positions[3].get();
-  const glm::vec3 ahead = glm::normalize(glm::vec3(marker.forward().x, 0.0f, marker.forward().z));
-  const glm::vec3 right{ahead.z, 0.0f, -ahead.x};
-  auto aside = [&](glm::vec3 p) { return glm::dot(p - marker.position(), right); };
-  EXPECT_NEAR(aside(rival.position()), 0.0f, 0.6f) << "in the player's lane";
-  EXPECT_GT(glm::dot(rival.position() - f.level_object(4, "StartPoint").position(), ahead), 0.0f) << "past the start line";
-  EXPECT_GT(glm::dot(rival.forward(), marker.forward()), 0.95f);
-  rival.need<WaypointFollower>().set_enabled(true);
-  for (int i = 0; i < 40; ++i) {
-    f.frames(6);
-    if (glm::dot(rival.position() - marker.position(), ahead) > 60.0f) break;
-    EXPECT_NEAR(aside(rival.position()), 0.0f, 1.0f) << "after " << (i + 1) * 6 << " frames";
+// Every race rival waits on the race's own side of the ring road, ahead of the player's stop,
+// facing the same way, clear of the others; and keeps to that side, clear of the others, as the
+// field sets off: nobody starts in the oncoming lane or drives at the player.
+TEST(RaceRivals, StartAndDriveOffOnThePlayersSideOfTheRoad) {
+  struct Case {
+    int level;
+    std::vector<std::string> rivals;
+  };
+  // From the start's lane: the centre line lies 3 m to its left, the kerb 4 m to its right, the
+  // next junction some 50 m ahead; a car is 1.9 m wide and 4.4 m long.
+  constexpr float centre_line = -3.0f, kerb = 4.0f, half_width = 0.95f, length = 4.4f, before_the_turn = 45.0f;
+  for (const Case& c : {Case{4, {"Rival"}}, Case{8, {"Rival 1", "Rival 2", "Rival 3"}}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    MissionFixture g;
+    g.drive(c.level);
+    const GameObject& start = g.level_object(c.level, "StartPoint");
+    const glm::vec3 ahead = glm::normalize(glm::vec3(start.forward().x, 0.0f, start.forward().z));
+    const glm::vec3 right{ahead.z, 0.0f, -ahead.x};
+    auto aside = [&](const GameObject& o) { return glm::dot(o.position() - start.position(), right); };
+    auto along = [&](const GameObject& o) { return glm::dot(o.position() - start.position(), ahead); };
+    std::vector<GameObject*> cars;
+    for (const std::string& name : c.rivals) cars.push_back(&g.level_object(c.level, name));
+    auto check = [&](const std::string& when) {
+      for (std::size_t a = 0; a < cars.size(); ++a) {
+        if (along(*cars[a]) > before_the_turn) continue;
+        const float x = aside(*cars[a]);
+        EXPECT_GE(x - half_width, centre_line) << cars[a]->name << " " << when;
+        EXPECT_LE(x + half_width, kerb) << cars[a]->name << " " << when;
+        for (std::size_t b = a + 1; b < cars.size(); ++b) {
+          const bool overlap = std::abs(along(*cars[a]) - along(*cars[b])) < length &&
+                               std::abs(aside(*cars[a]) - aside(*cars[b])) < 2.0f * half_width;
+          EXPECT_FALSE(overlap) << cars[a]->name << " and " << cars[b]->name << " " << when;
+        }
+      }
+    };
+    for (GameObject* car : cars) {
+      EXPECT_GT(along(*car), 0.0f) << car->name << " past the start line";
+      EXPECT_GT(glm::dot(car->forward(), start.forward()), 0.95f) << car->name;
+    }
+    check("on the grid");
+    for (GameObject* car : cars) car->need<WaypointFollower>().set_enabled(true);
+    for (int i = 0; i < 200; ++i) {
+      g.frames(6);
+      if (std::all_of(cars.begin(), cars.end(), [&](GameObject* car) { return along(*car) > before_the_turn; })) break;
+      check("after " + std::to_string((i + 1) * 6) + " frames");
+    }
   }
 }
 
