@@ -39,8 +39,8 @@ const std::vector<MissionLevel>& mission_levels() {
        .stop_title = "DEPOT GATE", .stop_hint = "Stop in the blue gate and wait for it to open",
        .stop_done = "Gate open - drive into the yard!"},
       {.title = "Prisoner transport",
-       .story = "A prisoner waits at the court. Collect him before his accomplice's car gets there, "
-                "then deliver him safely to the prison.",
+       .story = "A prisoner waits at the court. His accomplice's car, the one under the red marker, is "
+                "racing you there: collect him first, then deliver him safely to the prison.",
        .start = "start_6", .start_point = "court", .end_point = "prison", .kind = MissionKind::prisoner,
        .lost = "The accomplice's car reached the court first.",
        .stop_title = "COURT", .stop_hint = "Drive into the blue gate to collect the prisoner",

@@ -29,6 +29,7 @@
 #include "game/missions/OpponentStarter.hpp"
 #include "game/missions/RacePlate.hpp"
 #include "game/missions/RaceStartCue.hpp"
+#include "game/missions/RivalDistance.hpp"
 #include "game/missions/WaterFail.hpp"
 #include "game/missions/checkpoints.hpp"
 #include "game/missions/cutscene11.hpp"
@@ -56,6 +57,7 @@ namespace look {
 const Material rival{{0.95f, 0.75f, 0.10f, 1.0f}};
 const Material suspect{{0.20f, 0.20f, 0.22f, 1.0f}};
 const Material suspect_mark{.color = {0.95f, 0.12f, 0.10f, 1.0f}, .emission = 0.6f};
+constexpr glm::vec4 warning{1.0f, 0.42f, 0.36f, 1.0f};  // the marks' red, light enough to read on the bar
 const Material getaway{{0.55f, 0.10f, 0.55f, 1.0f}};
 const Material accomplice{{0.35f, 0.30f, 0.25f, 1.0f}};
 const Material gate_ring{{1.0f, 0.80f, 0.15f, 1.0f}, TextureKind::none, {1.0f, 1.0f}, 0.8f};
@@ -351,6 +353,20 @@ void gate(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const L
   add_water(engine, *lv.root);
 }
 
+// Which cars to watch: a red chevron over the roof, high enough to show over the traffic
+// between, and a flat red arrow overhead for the minimap's camera: high enough to stay above
+// the chase view within the follow level's 50 m leash, low enough that the map's perspective
+// leaves it over its car.
+void mark_car(Engine& engine, GameObject& car, const std::string& name) {
+  GameObject& chevron = engine.create(name + "Marker", &car);
+  chevron.local_position = {0.0f, 4.4f, 0.0f};
+  chevron.set_local_euler({90.0f, 0.0f, 0.0f});  // tip down, face to the chase camera
+  chevron.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {2.8f, 0.5f, 3.0f}}, look::suspect_mark).cast_shadows = false;
+  GameObject& map_mark = engine.create(name + "MapMarker", &car);
+  map_mark.local_position = {0.0f, 22.0f, 0.0f};
+  map_mark.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {5.0f, 0.2f, 6.5f}}, look::suspect_mark).cast_shadows = false;
+}
+
 void prisoner(Engine& engine, GameManager& gm, const LevelParts& lv) {
   // The accomplice drives from the prison's side of the city to the court's start point.
   const CityPlace court = city_place("court");
@@ -362,6 +378,21 @@ void prisoner(Engine& engine, GameManager& gm, const LevelParts& lv) {
   OpponentStarter& starter = lv.root->add<OpponentStarter>();
   starter.gm = &gm;
   starter.vehicles.emplace_back(&car);
+  // The car racing the player to the court, marked in the city and on the map, and how far it
+  // still has to go there, beside the player's own distance under the map.
+  mark_car(engine, car, "Accomplice");
+  GameObject& counters = *gm.hud_Canvas->child("Counters");
+  GameObject& panel = ui_group(engine, counters, "Accomplice", at({0.0f, 0.0f}, {0.0f, 0.0f}, {236.0f, 76.0f}));
+  Image& plate = ui_image(engine, panel, "Plate", fill(), palette::bar);
+  ui_text(engine, plate.object(), "Caption", "ACCOMPLICE TO COURT", at({0.0f, 0.0f}, {12.0f, 6.0f}, {212.0f, 24.0f}), 17.0f,
+          palette::text_dim, TextAlign::left, true);
+  RivalDistance& left = lv.root->add<RivalDistance>();
+  left.label = &ui_text(engine, plate.object(), "Distance", "", at({0.0f, 1.0f}, {12.0f, -4.0f}, {212.0f, 40.0f}), 30.0f,
+                        look::warning, TextAlign::left, true);
+  left.rival = &car;
+  left.goal = lv.start;
+  left.plate = &panel;
+  panel.set_active(false);
 }
 
 void chase(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
@@ -448,20 +479,6 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
   add_start_cue(engine, refs, lv, rivals, &holder, cs.anim.length);
 }
 
-// Which cars to follow: a red chevron over the roof, high enough to show over the traffic
-// between, and a flat red arrow overhead for the minimap's camera: high enough to stay above
-// the chase view within the 50 m leash, low enough that the map's perspective leaves it over
-// its car.
-void mark_suspect(Engine& engine, GameObject& car) {
-  GameObject& chevron = engine.create("SuspectMarker", &car);
-  chevron.local_position = {0.0f, 4.4f, 0.0f};
-  chevron.set_local_euler({90.0f, 0.0f, 0.0f});  // tip down, face to the chase camera
-  chevron.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {2.8f, 0.5f, 3.0f}}, look::suspect_mark).cast_shadows = false;
-  GameObject& map_mark = engine.create("SuspectMapMarker", &car);
-  map_mark.local_position = {0.0f, 22.0f, 0.0f};
-  map_mark.add<MeshRenderer>(MeshDesc{MeshKind::arrow, {5.0f, 0.2f, 6.5f}}, look::suspect_mark).cast_shadows = false;
-}
-
 void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
   const CityPlace start = city_place("fuel_station");
   const CityPlace hideout = city_place("hideout");
@@ -471,7 +488,7 @@ void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
     const glm::vec3 lead = beside(start, 14.0f + 9.0f * static_cast<float>(i), 0.0f);
     suspects[i] = &driven_car(engine, *lv.root, "Suspect " + std::to_string(i + 1), "Enemy", lead, start.yaw_degrees,
                               look::suspect, road_path(lead, hideout.position), 8.0f);
-    mark_suspect(engine, *suspects[i]);
+    mark_car(engine, *suspects[i], "Suspect");
   }
   trail.EndPoint = lv.end;
   trail.StartPoint = lv.start;

@@ -1,5 +1,6 @@
 // What the mission HUD and the failure card tell the player: how a level was lost, the race
-// plate's place and gap, and race rivals that start on the player's side of the road.
+// plate's place and gap, race rivals that start on the player's side of the road, and the
+// accomplice's way left to the court.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -168,6 +169,31 @@ TEST(RaceRivals, StartAndDriveOffOnThePlayersSideOfTheRoad) {
       check("after " + std::to_string((i + 1) * 6) + " frames");
     }
   }
+}
+
+// The prisoner level's accomplice races the player to the court: its plate says how far it still
+// has to drive there along its own route (not the straight line across the blocks), only while
+// the court is the goal and only in that level.
+TEST(AccompliceHud, ThePlateShowsTheAccomplicesWayLeftToTheCourtWhileItIsTheGoal) {
+  MissionFixture f;
+  f.drive(6);
+  f.seconds(2.0);
+  GameObject& plate = f.object("hud_Canvas/Counters/Accomplice");
+  ASSERT_TRUE(plate.active_in_hierarchy());
+  const GameObject& car = f.level_object(6, "Accomplice");
+  const GameObject& court = f.level_object(6, "StartPoint");
+  const std::vector<glm::vec3>& path = car.need<WaypointFollower>().points;
+  const float left = distance_along(path, court.position()) - distance_along(path, car.position());
+  EXPECT_GT(left, glm::distance(car.position(), court.position()) + 20.0f) << "round the blocks";
+  const std::string shown = f.object("hud_Canvas/Counters/Accomplice/Plate/Distance").need<Text>().text;
+  EXPECT_NEAR(std::stof(shown), left, 1.5f) << shown;
+  f.level_object(6, "StartPoint").set_active(false);  // the prisoner collected
+  f.frames(1);
+  EXPECT_FALSE(plate.active_self());
+  MissionFixture other;
+  other.drive(9);
+  other.frames(2);
+  EXPECT_FALSE(other.object("hud_Canvas/Counters/Accomplice").active_self());
 }
 
 }  // namespace
