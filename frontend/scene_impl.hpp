@@ -106,6 +106,7 @@ struct KeptWorld {
   glm::vec3 sun_dir{0.0f}, sun_color{0.0f};
   int shadow_taps = 0;
   float drawn_at = -1e9f;  // seconds of the last full draw
+  bool smoothed = false;    // the smoothed target holds this image smoothed
   std::vector<KeptItem> items;
   std::vector<KeptItem> older;  // the frame before: the shadow map may still show it
 };
@@ -178,6 +179,11 @@ struct SceneRenderer::Impl {
   gl::Texture world_color;
   gl::Renderbuffer world_depth;
   int world_w = 0, world_h = 0;
+  // The smoothed world of a still view, kept so that only what changed is smoothed again; its
+  // depth holds the pass's marks.
+  gl::Framebuffer smooth_fbo;
+  gl::Texture smooth_color;
+  gl::Renderbuffer smooth_depth;
   gl::Program mark_prog, smooth_prog;
   GLint m_texel = -1, m_z = -1, e_texel = -1, e_z = -1;
   gl::VertexArray smooth_vao;
@@ -251,7 +257,10 @@ struct SceneRenderer::Impl {
   RenderTarget& target(const std::string& name, int size);
   void ensure_world_target(int w, int h);
   bool init_smoothing(std::string& error);
-  void smooth_edges(RenderStats& stats);
+  void ensure_smooth_target();
+  // Onto the screen; a still view (keep) smooths into its kept target, only inside `changed`
+  // when the target already holds the rest.
+  void smooth_edges(RenderStats& stats, bool keep, const glm::ivec4* changed);
   void set_texture_filter(bool trilinear);
   bool same_view_as_kept(const View& v, glm::ivec4 viewport, glm::vec4 clear_color) const;
   bool moved_rect(const View& v, glm::ivec4 viewport, bool shadows, glm::ivec4& rect) const;

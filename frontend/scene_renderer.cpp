@@ -238,7 +238,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   if (smooth) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    I.smooth_edges(stats_);
+    I.smooth_edges(stats_, still, reuse ? &redraw : nullptr);
   } else if (offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, I.world_fbo.id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -16,17 +16,23 @@ bool same_environment(const Environment& a, const Environment& b) {
          a.sky_top == b.sky_top && a.sky_horizon == b.sky_horizon;
 }
 
-// Grows the (x0, y0, x1, y1) rectangle by a sphere's outline on screen; false when the
-// sphere reaches behind the camera, where its outline is unbounded.
+// Grows the (x0, y0, x1, y1) rectangle by a point on screen; false when the point lies behind
+// the camera, where what it bounds is unbounded on screen.
+bool add_point(const glm::mat4& view_proj, glm::ivec4 viewport, glm::vec3 p, glm::vec4& box) {
+  const glm::vec4 clip = view_proj * glm::vec4(p, 1.0f);
+  if (clip.w <= 1e-4f) return false;
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  const float x = static_cast<float>(viewport.x) + (ndc.x * 0.5f + 0.5f) * static_cast<float>(viewport.z);
+  const float y = static_cast<float>(viewport.y) + (ndc.y * 0.5f + 0.5f) * static_cast<float>(viewport.w);
+  box = glm::vec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y));
+  return true;
+}
+
+// The same for a cube of half side r about c (which holds the sphere of radius r).
 bool add_sphere(const glm::mat4& view_proj, glm::ivec4 viewport, glm::vec3 c, float r, glm::vec4& box) {
   for (int corner = 0; corner < 8; ++corner) {
     const glm::vec3 p = c + r * glm::vec3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f);
-    const glm::vec4 clip = view_proj * glm::vec4(p, 1.0f);
-    if (clip.w <= 1e-4f) return false;
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    const float x = static_cast<float>(viewport.x) + (ndc.x * 0.5f + 0.5f) * static_cast<float>(viewport.z);
-    const float y = static_cast<float>(viewport.y) + (ndc.y * 0.5f + 0.5f) * static_cast<float>(viewport.w);
-    box = glm::vec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y));
+    if (!add_point(view_proj, viewport, p, box)) return false;
   }
   return true;
 }
@@ -58,12 +64,21 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
     }
   }
   glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
-  auto add = [&](glm::vec3 c, float r) {
-    if (!add_sphere(v.view_proj, viewport, c, r, box)) return false;
-    if (!shadows || c.y <= floor_y) return true;
-    // Shadow maps are coarse and filtered: a little wider than the caster.
-    const glm::vec3 end = c + light * ((c.y - floor_y) / -light.y);
-    return add_sphere(v.view_proj, viewport, end, r + 0.3f, box);
+  // An item lies inside its mesh's box, turned and scaled as it stands (far tighter on screen
+  // than its sphere); its shadow inside what the box's corners cast down to the floor.
+  auto add = [&](const KeptItem& k) {
+    const GpuMesh& gm = meshes[static_cast<std::size_t>(k.mesh)];
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec4 local(corner & 1 ? gm.bounds_max.x : gm.bounds_min.x, corner & 2 ? gm.bounds_max.y : gm.bounds_min.y,
+                            corner & 4 ? gm.bounds_max.z : gm.bounds_min.z, 1.0f);
+      const glm::vec3 c(glm::dot(k.data.rows[0], local), glm::dot(k.data.rows[1], local), glm::dot(k.data.rows[2], local));
+      if (!add_point(v.view_proj, viewport, c, box)) return false;
+      if (!shadows) continue;
+      // Shadow maps are coarse and filtered: a little wider than the caster.
+      const glm::vec3 end = c.y <= floor_y ? c : c + light * ((c.y - floor_y) / -light.y);
+      if (!add_sphere(v.view_proj, viewport, end, 0.3f, box)) return false;
+    }
+    return true;
   };
   auto same = [](const KeptItem& k, const Prepared& p) {
     return k.renderer == p.renderer && k.mesh == p.mesh && std::memcmp(&k.data, &p.data, sizeof(InstanceData)) == 0;
@@ -75,7 +90,8 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
     if (same(k, p) && (!shadows || (o.renderer == k.renderer && o.mesh == k.mesh &&
                                     std::memcmp(&o.data, &k.data, sizeof(InstanceData)) == 0)))
       continue;
-    if (!add(k.centre, k.radius) || !add(p.centre, p.radius) || (shadows && !add(o.centre, o.radius))) return false;
+    const KeptItem now{.renderer = p.renderer, .mesh = p.mesh, .data = p.data, .centre = p.centre, .radius = p.radius};
+    if (!add(k) || !add(now) || (shadows && !add(o))) return false;
   }
   if (box.x > box.z) {
     rect = glm::ivec4(0);

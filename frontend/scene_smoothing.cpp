@@ -78,44 +78,71 @@ bool SceneRenderer::Impl::init_smoothing(std::string& error) {
   return true;
 }
 
-void SceneRenderer::Impl::smooth_edges(RenderStats& stats) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, world_fbo.id());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, world_w, world_h, 0, 0, world_w, world_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+void SceneRenderer::Impl::smooth_edges(RenderStats& stats, bool keep, const glm::ivec4* changed) {
+  // A smoothed pixel reads the world up to five pixels away (the longest average, filtered).
+  constexpr int reach = 6;
+  glm::ivec4 area(0, 0, world_w, world_h);
+  if (keep) {
+    ensure_smooth_target();
+    if (changed && kept.smoothed) {
+      if (changed->x >= changed->z || changed->y >= changed->w)
+        area = glm::ivec4(0);
+      else
+        area = glm::ivec4(glm::max(glm::ivec2(changed->x, changed->y) - reach, glm::ivec2(0)),
+                          glm::min(glm::ivec2(changed->z, changed->w) + reach, glm::ivec2(world_w, world_h)));
+    }
+  }
+  const GLuint into = keep ? smooth_fbo.id() : 0;
+  kept.smoothed = keep;
+  if (area.x < area.z && area.y < area.w) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, world_fbo.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+    glBlitFramebuffer(area.x, area.y, area.z, area.w, area.x, area.y, area.z, area.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
+    glViewport(0, 0, world_w, world_h);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, world_color.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(smooth_vao.id());
+    const float tx = 1.0f / static_cast<float>(world_w), ty = 1.0f / static_cast<float>(world_h);
+
+    // Edge pixels get depth 0 over a cleared 1, colour untouched.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(mark_prog.id());
+    glUniform2f(m_texel, tx, ty);
+    glUniform1f(m_z, -1.0f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Then smoothed where the depth test passes, half way in.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GREATER);
+    glUseProgram(smooth_prog.id());
+    glUniform2f(e_texel, tx, ty);
+    glUniform1f(e_z, 0.0f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.draw_calls += 2;
+
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  if (keep) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, smooth_fbo.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, world_w, world_h, 0, 0, world_w, world_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glActiveTexture(GL_TEXTURE3);
-  glBindTexture(GL_TEXTURE_2D, world_color.id());
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(smooth_vao.id());
-  const float tx = 1.0f / static_cast<float>(world_w), ty = 1.0f / static_cast<float>(world_h);
-
-  // Edge pixels get depth 0 over a cleared 1, colour untouched.
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_ALWAYS);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glUseProgram(mark_prog.id());
-  glUniform2f(m_texel, tx, ty);
-  glUniform1f(m_z, -1.0f);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
-  // Then smoothed where the depth test passes, half way in.
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_GREATER);
-  glUseProgram(smooth_prog.id());
-  glUniform2f(e_texel, tx, ty);
-  glUniform1f(e_z, 0.0f);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  stats.draw_calls += 2;
-
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
 }
 
 }  // namespace rc

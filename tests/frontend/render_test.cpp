@@ -650,6 +650,59 @@ TEST_F(RenderTest, AStillViewRedrawsWhatMovedAsAFullDrawWould) {
   }
 }
 
+// Smoothing a still view again only around what moved: a pixel on an outline takes colour from
+// several pixels along it, so a box coming to rest on top of a still post changes the post's
+// smoothed edge a little below the box too. The kept picture must match a fresh one there.
+TEST_F(RenderTest, AStillViewSmoothsAgainAsFarAsItsChangeReaches) {
+  GameObject* box = nullptr;
+  GameObject* cam = nullptr;
+  engine.scenes().add("Post", [&](Engine& e) {
+    cam = &e.create("Main Camera");
+    cam->local_position = {0.0f, 0.0f, -10.0f};
+    Camera& c = cam->add<Camera>();
+    c.orthographic = true;
+    c.orthographic_size = 5.0f;
+    c.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
+    auto glowing = [](glm::vec3 rgb) {
+      Material m{{rgb, 1.0f}};
+      m.emission = 1.0f;
+      return m;
+    };
+    GameObject& back = e.create("Backdrop");
+    back.local_position = {0.0f, 0.0f, 6.0f};
+    back.add<MeshRenderer>(MeshDesc{MeshKind::box, {40.0f, 40.0f, 0.1f}}, glowing({0.1f, 0.1f, 0.1f}));
+    GameObject& post = e.create("Post");
+    post.local_position = {0.0f, -2.0f, 0.0f};
+    post.set_euler({0.0f, 0.0f, 1.0f});  // a slanted outline, so it has stairs to smooth
+    post.add<MeshRenderer>(MeshDesc{MeshKind::box, {0.6f, 4.0f, 1.0f}}, glowing({1.0f, 1.0f, 1.0f}));
+    box = &e.create("Box");
+    box->add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, 1.0f, 1.0f}}, glowing({0.9f, 0.1f, 0.1f}));
+  });
+  for (int level = 0; level < engine.quality().count(); ++level) {
+    engine.load_scene_now("Post");
+    engine.quality().set_level(level);
+    box->local_position = {-4.0f, 0.5f, 0.0f};
+    frames(3);
+    for (int i = 1; i <= 4; ++i) {
+      box->local_position = {-4.0f + static_cast<float>(i), 0.5f, 0.0f};
+      frames(1);
+    }
+    frames(2);
+    const std::string tag = std::to_string(level);
+    const Picture kept = shot("post_kept" + tag + ".png");
+    const glm::vec3 home = cam->local_position;
+    cam->local_position = home + glm::vec3(3.0f, 0.0f, 0.0f);
+    frames(1);
+    cam->local_position = home;
+    frames(2);
+    const Picture fresh = shot("post_fresh" + tag + ".png");
+    ASSERT_EQ(kept.rgb.size(), fresh.rgb.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.rgb.size(); ++i) differing += std::abs(int{kept.rgb[i]} - int{fresh.rgb[i]}) > 3;
+    EXPECT_EQ(differing, 0) << "level " << level;
+  }
+}
+
 // Canvases that stay the same are copied from what was kept of them while the one between them
 // changes every frame: the copies still blend in canvas order around the live one.
 TEST_F(RenderTest, AChangingCanvasBetweenTwoAtRestKeepsTheOrderAndBlending) {
