@@ -116,6 +116,7 @@ struct CityResult {
   double top_speed = 0.0;
   double stop_from_50 = -1.0;
   double stop_yaw = 0.0;          // degrees the heading wandered during the stop
+  double brake_to_reverse = -1.0;  // seconds from Down at 35 km/h, held, until the car backs up
   double tap_heading = 0.0;       // total heading change for a 0.3 s tap of Left at 50 km/h
   double steady_radius = -1.0;    // tightest circle held at 50 km/h with the tyres gripping
   double steady_g = 0.0;          // its sideways pull
@@ -242,6 +243,15 @@ CityResult test_city(const CarTuning& tuning) {
     r.stop_from_50 = t.stop_distance();
     r.stop_yaw = std::abs(wrap180(heading_deg(*t.obj) - heading));
     r.lowest_up = std::min<double>(r.lowest_up, t.lowest_up);
+  }
+  {
+    // A driver braking for a junction and staying on the pedal.
+    Track t(tuning);
+    t.car->use_device_input = true;
+    reach(t, 35.0f);
+    t.car->external_input = {};
+    t.engine.input().set(Action::brake, true);
+    r.brake_to_reverse = t.until([&] { return t.kmh() < -1.0f; }, 10.0f);
   }
   {
     Track t(tuning);
@@ -415,6 +425,7 @@ int run_cartest(std::ostream& out) {
         << ", \"lot_settle_s\": " << num(lot.settle_time) << ", \"lot_pass\": " << (lot_pass ? "true" : "false")
         << ", \"city_zero_to_50_s\": " << num(city.zero_to_50) << ", \"city_speed_at_4s_kmh\": " << num(city.speed_at_4s, 1) << ", \"city_top_speed_kmh\": " << num(city.top_speed, 1)
         << ", \"city_stop_from_50_m\": " << num(city.stop_from_50) << ", \"city_stop_yaw_deg\": " << num(city.stop_yaw, 1)
+        << ", \"city_brake_35_to_reverse_s\": " << num(city.brake_to_reverse)
         << ", \"city_tap_left_50_deg\": " << num(city.tap_heading, 1) << ", \"city_steady_turn_50_radius_m\": " << num(city.steady_radius, 1)
         << ", \"city_steady_turn_50_g\": " << num(city.steady_g) << ", \"city_hold_left_50_slip_deg\": " << num(city.hold_slip, 1)
         << ", \"city_hold_left_80_slip_deg\": " << num(city.hold_slip_80, 1)

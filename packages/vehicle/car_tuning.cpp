@@ -104,6 +104,12 @@ CarTuning city_setup(const CarTuning& road) {
   t.brake_force = road.mass * 9.81f * 1.5f;
   t.brake_grip_share = 0.8f;
   t.device_reverse_delay = 0.4f;
+  // Held on after braking to a stop at a junction, the car stays put a full second before the
+  // pedal reverses it; a fresh press at a standstill still reverses after device_reverse_delay.
+  t.device_stop_hold = 1.0f;
+  // Let go, the keys centre the wheels in a tenth of a second: a turn ends where the key is
+  // released instead of swinging on into the kerb.
+  t.key_steer_return = 10.0f;
   t.key_full_lock_kmh = 10.0f;
   t.key_fade_kmh = 60.0f;
   t.key_high_speed_share = 0.4f;

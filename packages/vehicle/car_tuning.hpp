@@ -37,6 +37,9 @@ struct CarTuning {
   // The same for the player's brake (a key, a pad, an on-screen pedal): one braking hard for a
   // junction should not find the car backing up at once; a script's brake keeps reverse_delay.
   float device_reverse_delay = 0.0f;
+  // The player's brake that brought the rolling car to a stop and is still held: the car waits
+  // this long before it backs up (0: as device_reverse_delay).
+  float device_stop_hold = 0.0f;
   bool rear_wheel_drive = false;
   // 0..1: how much of the pull of a slope the engine adds while driving up it, so a gentle pedal
   // still climbs a ramp.

@@ -246,12 +246,17 @@ void VehicleController::fixed_update() {
   // Braking to a stop keeps the car there for reverse_delay before the same pedal backs it up.
   const bool held_still = in.brake > 0.0f && in.throttle <= 0.0f && v <= creep_speed;
   brake_still_time_ = held_still ? brake_still_time_ + dt : 0.0f;
+  if (in.brake <= 0.0f) brake_stopped_car_ = false;
+  else if (v > creep_speed) brake_stopped_car_ = true;
   if (in.brake > 0.0f) {
     if (v > creep_speed) {
       brake = std::max(brake, in.brake);
       drive = 0.0f;
     } else if (in.throttle <= 0.0f) {
-      const float wait = in.brake_by_player ? std::max(tuning.reverse_delay, tuning.device_reverse_delay) : tuning.reverse_delay;
+      // A player still on the pedal that stopped the car is waiting at a junction, not asking
+      // for reverse: that hold lasts longer than a fresh press at a standstill.
+      const float player_wait = std::max(tuning.device_reverse_delay, brake_stopped_car_ ? tuning.device_stop_hold : 0.0f);
+      const float wait = in.brake_by_player ? std::max(tuning.reverse_delay, player_wait) : tuning.reverse_delay;
       if (v > -creep_speed && brake_still_time_ < wait) {
         brake = std::max(brake, in.brake);
       } else {

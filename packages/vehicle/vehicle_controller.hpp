@@ -123,6 +123,7 @@ class VehicleController : public Script<VehicleController> {
   float key_steer_ = 0.0f;      // -1..1, what the held keys have built up
   float key_throttle_ = 0.0f;   // 0..1, what the held accelerator key has built up
   float brake_still_time_ = 0.0f;  // seconds the brake has held the car still
+  bool brake_stopped_car_ = false;  // the brake held now was pressed while the car rolled
   float upside_down_time_ = 0.0f;
   bool starting_ = false;
 };

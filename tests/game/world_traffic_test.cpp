@@ -268,6 +268,20 @@ TEST(WorldSwitches, NoPlayerIsLoggedAndTheNextFrameTriesAgain) {
   EXPECT_FALSE(man.active_self());
 }
 
+// A knocked-down walker is removed 4 s after the hit; its switch must not fail every frame after.
+TEST(WorldSwitches, ASwitchWhoseWalkerWasRemovedStopsQuietly) {
+  WorldFixture f;
+  f.engine.create("Car").tag = "Player";
+  Pedestrian man(f.engine, {5, 0.9f, 0});
+  finddistance& near = f.engine.create("Switches").add<finddistance>();
+  near.man = *man.root;
+  f.frames(1);
+  f.engine.destroy(*man.root);
+  f.frames(3);
+  EXPECT_FALSE(f.log.contains("finddistance"));
+  EXPECT_FALSE(near.enabled());
+}
+
 TEST(WorldSwitches, ASpinnerTurnsItsSpeedInDegreesPerSecondOfScaledTime) {
   WorldFixture f;
   GameObject& sign = f.engine.create("Sign");

@@ -202,27 +202,72 @@ TEST(CityCar, KeysBeyondTheGripSlowTheCarTheStickDoesNot) {
   }
 }
 
-// A player who brakes hard to a stop at a junction keeps the car there a moment before the same
-// pedal backs it up; a script's brake (the autopilot's) reverses as before.
+// A junction turned by key: once the key is let go the wheels centre at once, so the car faces
+// about where it faced at the release instead of swinging on toward the kerb.
+TEST(CityCar, AKeyTurnEndsNearWhereTheKeyIsLetGo) {
+  for (const float kmh : {30.0f, 45.0f}) {
+    SCOPED_TRACE(kmh);
+    CityCar f(city_setup(car_preset(0)));
+    f.reach(kmh);
+    f.vc.use_device_input = true;
+    f.engine.input().set(Action::left, true);
+    for (int i = 0; i < 60; ++i) {
+      f.hold(kmh);
+      f.frames(1);
+    }
+    f.engine.input().set(Action::left, false);
+    const float at_release = f.heading_deg();
+    f.vc.external_input = {};
+    f.seconds(1.5f);
+    EXPECT_LT(std::abs(f.heading_deg() - at_release), 5.5f);
+  }
+}
+
+// A player still on the brake that stopped the car is waiting at a junction: the car stays put a
+// full second before the pedal backs it up. A fresh press at a standstill reverses sooner, and a
+// script's brake (the autopilot's) reverses at once.
 TEST(CityCar, ThePlayersBrakeWaitsAtAStandstillBeforeItReverses) {
   struct Case {
     const char* who;
     bool key;
+    bool from_rolling;   // the brake went down while the car still rolled
+    float still_after;   // seconds after the stop it must still stand
+    float backing_by;    // seconds after the stop it must be reversing
   };
-  for (const Case c : {Case{"key", true}, Case{"script", false}}) {
+  const Case cases[] = {
+      {"key held from 20 km/h", true, true, 0.8f, 1.5f},
+      {"key pressed at a standstill", true, false, 0.25f, 0.9f},
+      {"script", false, true, 0.0f, 0.25f},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
     CityCar f(city_setup(car_preset(0)));
     f.reach(20.0f);
     f.vc.external_input = {};
     f.vc.use_device_input = c.key;
-    if (c.key) f.engine.input().set(Action::brake, true);
-    else f.vc.external_input.brake = 1.0f;
+    auto press = [&](bool down) {
+      if (c.key) f.engine.input().set(Action::brake, down);
+      else f.vc.external_input.brake = down ? 1.0f : 0.0f;
+    };
+    if (!c.from_rolling) {
+      f.vc.external_input.brake = 1.0f;
+      f.vc.external_input.brake_by_player = true;
+    } else {
+      press(true);
+    }
     int moving = 0;
     while (f.vc.speed_kmh > 0.5f && moving++ < 600) f.frames(1);
-    f.seconds(0.25f);
-    if (c.key) EXPECT_GT(f.vc.speed_kmh, -0.5f) << "still stopped a quarter of a second on";
-    else EXPECT_LT(f.vc.speed_kmh, -0.5f) << "backing up at once";
-    f.seconds(1.0f);
+    if (!c.from_rolling) {
+      f.seconds(0.5f);
+      f.vc.external_input = {};
+      f.frames(1);
+      press(true);
+    }
+    if (c.still_after > 0.0f) {
+      f.seconds(c.still_after);
+      EXPECT_GT(f.vc.speed_kmh, -0.5f) << "still stopped " << c.still_after << " s on";
+    }
+    f.seconds(c.backing_by - c.still_after);
     EXPECT_LT(f.vc.speed_kmh, -1.0f) << "held on, it reverses";
   }
 }
