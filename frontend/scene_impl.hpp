@@ -18,6 +18,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "frontend/draw_order.hpp"
 #include "frontend/scene_renderer.hpp"
 
 namespace rc {
@@ -61,7 +62,6 @@ struct GpuMesh {
   gl::Buffer ibo;
   GLsizei index_count = 0;
   glm::vec3 bounds_min{0.0f}, bounds_max{0.0f};
-  bool flat = false;  // a ground piece (plane, road)
 };
 
 struct Prepared {
@@ -72,6 +72,8 @@ struct Prepared {
   float radius;
   bool casts;
   bool transparent;
+  Ground ground;
+  float top;
   const MeshRenderer* renderer;
   glm::mat4 model;
 };
@@ -198,7 +200,8 @@ struct SceneRenderer::Impl {
   double own_ms = 0.0;
   long long triangles = 0;
   std::vector<DrawRef> refs, run;
-  std::vector<int> order, flat_order, counts, offsets, cursor;
+  std::vector<DrawKey> keys;
+  DrawPlan plan;
   std::vector<InstanceData> stream;
   std::vector<DrawRef> transparent;
   std::vector<Billboard> additive, blended;

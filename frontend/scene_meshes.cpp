@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "frontend/draw_order.hpp"
 #include "frontend/scene_impl.hpp"
 #include "frontend/textures.hpp"
 
@@ -209,7 +210,6 @@ int SceneRenderer::Impl::mesh_for(const MeshDesc& d, int detail) {
   m.index_count = static_cast<GLsizei>(data.indices.size());
   m.bounds_min = data.bounds_min;
   m.bounds_max = data.bounds_max;
-  m.flat = d.kind == MeshKind::plane || d.kind == MeshKind::road;
   glBindVertexArray(m.vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
@@ -266,8 +266,12 @@ void SceneRenderer::Impl::prepare(const SceneSnapshot& snap) {
     p.centre = glm::vec3(model * glm::vec4(lc, 1.0f));
     const float sx = glm::length(glm::vec3(model[0])), sy = glm::length(glm::vec3(model[1])), sz = glm::length(glm::vec3(model[2]));
     p.radius = glm::length(half * glm::vec3(sx, sy, sz));
-    // Ground pieces lie flat: as casters they only shadow themselves (and fill the map).
-    p.casts = r.cast_shadows && r.mesh.kind != MeshKind::plane && r.mesh.kind != MeshKind::road;
+    const GroundPlace place = ground_place(r.mesh.kind, model, gm.bounds_min, gm.bounds_max);
+    p.ground = place.ground;
+    p.top = place.top;
+    // What lies on the ground only shadows itself as a caster, while filling the map: a road, the
+    // ground slab, a pavement (its kerb casts its edge). Awnings and roofs are slabs that cast.
+    p.casts = r.cast_shadows && p.ground != Ground::laid && !(p.ground == Ground::slab && p.top <= ground_slab_top);
     p.transparent = mat.color.a < 0.999f;
     p.renderer = &r;
     p.model = model;
@@ -287,36 +291,37 @@ int SceneRenderer::Impl::pick_mesh(const Prepared& p, float depth, float px_per_
   return px < 24.0f && p.mesh_low >= 0 ? p.mesh_low : p.mesh;
 }
 
-// Draws the list grouped by mesh, one instanced call per mesh. With sort, nearest first
-// (within each mesh and across meshes), so the depth test throws hidden pixels away early;
-// ground pieces go last for the same reason.
+// Draws the list as plan_draws groups it: with sort, nearest first, so the depth test throws
+// hidden pixels away early.
 int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& list, bool depth_only, bool sort) {
   if (list.empty()) return 0;
   {
-  ScopeTimer timer(own_ms);
-  if (sort) std::sort(list.begin(), list.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth < b.depth; });
-  counts.assign(meshes.size(), 0);
-  order.clear();
-  flat_order.clear();
-  for (const DrawRef& r : list) {
-    if (counts[static_cast<std::size_t>(r.mesh)]++ == 0) (meshes[static_cast<std::size_t>(r.mesh)].flat ? flat_order : order).push_back(r.mesh);
-  }
-  order.insert(order.end(), flat_order.begin(), flat_order.end());
-  offsets.assign(meshes.size(), 0);
-  int at = 0;
-  for (int m : order) {
-    offsets[static_cast<std::size_t>(m)] = at;
-    at += counts[static_cast<std::size_t>(m)];
-  }
-  stream.resize(list.size());
-  cursor = offsets;
-  for (const DrawRef& r : list) stream[static_cast<std::size_t>(cursor[static_cast<std::size_t>(r.mesh)]++)] = prepared[static_cast<std::size_t>(r.item)].data;
-  for (int m : order)
-    triangles += static_cast<long long>(meshes[static_cast<std::size_t>(m)].index_count / 3) * counts[static_cast<std::size_t>(m)];
+    ScopeTimer timer(own_ms);
+    if (sort) std::sort(list.begin(), list.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth < b.depth; });
+    keys.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Prepared& p = prepared[static_cast<std::size_t>(list[i].item)];
+      keys[i] = {.mesh = list[i].mesh, .depth = list[i].depth, .ground = p.ground, .top = p.top};
+    }
+    plan_draws(keys, static_cast<int>(meshes.size()), plan);
+    stream.resize(plan.stream.size());
+    for (std::size_t i = 0; i < plan.stream.size(); ++i)
+      stream[i] = prepared[static_cast<std::size_t>(list[static_cast<std::size_t>(plan.stream[i])].item)].data;
+    for (const DrawBatch& b : plan.batches)
+      triangles += static_cast<long long>(meshes[static_cast<std::size_t>(b.mesh)].index_count / 3) * b.count;
   }
   upload_instances();
-  for (int m : order) draw_mesh(static_cast<std::size_t>(m), offsets[static_cast<std::size_t>(m)], counts[static_cast<std::size_t>(m)], depth_only);
-  return static_cast<int>(order.size());
+  // Ground layers too close for the depth buffer far away: the one drawn first keeps the pixel.
+  bool strict = false;
+  for (const DrawBatch& b : plan.batches) {
+    if ((b.ground != Ground::none) != strict) {
+      strict = !strict;
+      glDepthFunc(strict ? GL_LESS : GL_LEQUAL);
+    }
+    draw_mesh(static_cast<std::size_t>(b.mesh), b.first, b.count, depth_only);
+  }
+  if (strict) glDepthFunc(GL_LEQUAL);
+  return static_cast<int>(plan.batches.size());
 }
 
 void SceneRenderer::Impl::upload_instances() {

@@ -57,6 +57,31 @@ TEST(Meshes, EveryKindIsAWellFormedSolidFacingOutwards) {
   }
 }
 
+// The shadow pass leaves out the faces turned from the sun. That hides nothing where a ray into
+// a shape from above meets a face turned towards it first: the shape is closed, or open only
+// underneath (a car body has no floor), so its outward areas sum to nothing sideways and
+// nothing downwards. Planes and roads are open; they cast no shadow.
+TEST(Meshes, EveryCastingKindIsClosedButForItsUnderside) {
+  for (const MeshCase& c : mesh_cases()) {
+    if (c.kind == MeshKind::plane || c.kind == MeshKind::road) continue;
+    SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)) + " variant " + std::to_string(c.variant));
+    const MeshData m = build_mesh({c.kind, c.size, c.variant});
+    glm::vec3 sum(0.0f);
+    float area = 0.0f;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+      const glm::vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                      d = m.vertices[m.indices[t + 2]].position;
+      const glm::vec3 g = glm::cross(b - a, d - a) * 0.5f;
+      sum += g;
+      area += glm::length(g);
+    }
+    const float tolerance = area * 2e-3f;
+    EXPECT_LT(std::abs(sum.x), tolerance);
+    EXPECT_LT(std::abs(sum.z), tolerance);
+    EXPECT_GT(sum.y, -tolerance) << "an opening faces up or out";
+  }
+}
+
 TEST(Meshes, BoundsFitTheSizeTheyAreBuiltFor) {
   for (const MeshCase& c : mesh_cases()) {
     SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)));

@@ -394,6 +394,49 @@ TEST_F(RenderTest, ThousandsOfBoxesShareOneDraw) {
   EXPECT_LE(st->draw_calls, 3);  // sky and boxes
 }
 
+// Ground layers a few centimetres apart, as the levels lay them: a red pad lifted 2 cm over a
+// grey slab, and grass 3 cm under the slab reaching beyond it. The ground goes after what stands
+// on it, layer by layer from the top; seen at a grazing angle far off, a lower layer must never
+// show through the one above it.
+void build_ground_layers(Engine& e) {
+  GameObject& cam = e.create("Main Camera");
+  cam.local_position = {0.0f, 2.0f, -100.0f};
+  cam.look_at({0.0f, 0.0f, 60.0f});
+  cam.add<Camera>();
+  GameObject& slab = e.create("Slab");
+  slab.local_position = {0.0f, -0.25f, 0.0f};
+  slab.add<MeshRenderer>(MeshDesc{MeshKind::box, {120.0f, 0.5f, 400.0f}}, Material{{0.45f, 0.45f, 0.45f, 1.0f}});
+  GameObject& grass = e.create("Grass");
+  grass.local_position = {0.0f, -0.03f, 0.0f};
+  grass.add<MeshRenderer>(MeshDesc{MeshKind::plane, {1200.0f, 0.0f, 1200.0f}}, Material{{0.1f, 0.8f, 0.1f, 1.0f}});
+  GameObject& pad = e.create("Pad");
+  pad.local_position = {0.0f, 0.02f, 60.0f};
+  pad.add<MeshRenderer>(MeshDesc{MeshKind::plane, {30.0f, 0.0f, 60.0f}}, Material{{0.9f, 0.1f, 0.1f, 1.0f}});
+}
+
+TEST_F(RenderTest, GroundLayersShowTheUpperOneFarOff) {
+  engine.scenes().add("GroundLayers", build_ground_layers);
+  engine.load_scene_now("GroundLayers");
+  auto greenish = [](glm::vec3 c) { return c.g > 0.3f && c.g > c.r * 1.6f && c.g > c.b * 1.6f; };
+  for (int level = 0; level < engine.quality().count(); ++level) {
+    SCOPED_TRACE("quality " + std::to_string(level));
+    engine.quality().set_level(level);
+    frames(2);
+    const Picture img = shot("ground-" + std::to_string(level) + ".png");
+    const glm::ivec2 pad = project("Main Camera", {0.0f, 0.0f, 60.0f}, img.width, img.height);
+    int red = 0;
+    for (int dx = -8; dx <= 8; ++dx) red += reddish(img.at(pad.x + dx, pad.y)) ? 1 : 0;
+    EXPECT_EQ(red, 17) << "the pad over the slab, 160 m off";
+    int green = 0;
+    for (float z : {-40.0f, 0.0f, 40.0f}) {
+      const glm::ivec2 p = project("Main Camera", {0.0f, 0.0f, z}, img.width, img.height);
+      for (int dx = -200; dx <= 200; dx += 10) green += greenish(img.at(p.x + dx, p.y)) ? 1 : 0;
+    }
+    EXPECT_EQ(green, 0) << "the slab over the grass, 60 to 140 m off";
+    EXPECT_TRUE(greenish(img.at(5, pad.y))) << "the grass beyond the slab's side";
+  }
+}
+
 // Widgets in known places on a plain canvas (no camera), so each state can be read back.
 void build_widget_scene(Engine& e) {
   GameObject& canvas = e.create("Canvas");
