@@ -42,6 +42,9 @@ void build_street_furniture(CityBuilder& b) {
                             {{k.x1 - in, 0, k.z0}, {k.x1 - in, 0, k.z1}, {1, 0, 0}},
                             {{k.x0 + in, 0, k.z0}, {k.x0 + in, 0, k.z1}, {-1, 0, 0}}};
       for (const Edge& e : edges) {
+        // The fire station's doors open onto its east kerb: a post there would stand in the
+        // engines' way, and a car that mounts the kerb is caught between it and the hall.
+        if (bx == 1 && bz == 3 && e.out.x > 0.5f) continue;
         const float len = glm::length(e.c - e.a);
         const int count = std::max(1, static_cast<int>(len / lamp_spacing));
         for (int i = 0; i < count; ++i) {

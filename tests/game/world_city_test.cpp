@@ -309,6 +309,22 @@ namespace {
 // Ten minutes of the city with the player parked in the depot's yard, off every road: each
 // traffic car must be on the move at least half the time. Long, so outside the default run
 // (--gtest_also_run_disabled_tests).
+// A car that has mounted the kerb in front of the fire station, nose to the street and its tail
+// by the hall, drives straight back out onto the street: no post on that kerb pins it there.
+TEST(WorldCity, ACarOnTheFireStationsApronDrivesStraightOutOntoTheStreet) {
+  MissionFixture f;
+  f.drive(3);
+  f.frames(2);
+  Rigidbody& body = f.player().need<Rigidbody>();
+  const glm::quat east = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  body.teleport({-98.0f, 0.9f, 65.0f}, east);  // the hall's wall stands at x = -101, the kerb at -95
+  f.seconds(1.0);
+  f.engine.input().set(Action::accelerate, true);
+  f.seconds(3.0);
+  f.engine.input().set(Action::accelerate, false);
+  EXPECT_GT(f.player().position().x, -92.0f) << "still at " << f.player().position().x;
+}
+
 TEST(WorldCitySoak, DISABLED_EveryTrafficCarMovesAtLeastHalfOfTenMinutes) {
   CityFixture f;
   f.put_player(city_place("depot").position + glm::vec3(0.0f, 0.3f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
