@@ -80,15 +80,16 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog;
+uniform vec2 u_fog;  // scale and offset: distance to fog amount
 out vec4 frag;
 
 float shadow_at() {
 #if SHADOW_TAPS == 0
   return 1.0;
 #else
+  // Off the map sideways the fade below gives 1 whatever the clamped lookup says.
   vec3 s = v_shadow;
-  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  if (s.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
   float r = textureLod(u_shadow, s, 0.0);
 #else
@@ -125,19 +126,23 @@ void main() {
   vec3 n = normalize(v_normal);
   float ndl = dot(n, u_sun_dir);
   float sh = ndl > 0.0 ? shadow_at() : 0.0;
-  float d = length(v_to_camera);
+  float dd = max(dot(v_to_camera, v_to_camera), 1e-8);
+  float inv_d = inversesqrt(dd);
+  float d = dd * inv_d;
 #if SHADOW_TAPS > 0
-  vec3 v = v_to_camera / max(d, 1e-4);
-  vec3 h = normalize(v + u_sun_dir);
-  float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.2 * sh;
+  vec3 h = normalize(v_to_camera * inv_d + u_sun_dir);
+  // The 40th power by squaring: pow is a logarithm and an exponential per pixel here.
+  float c = max(dot(n, h), 0.0);
+  float c2 = c * c, c4 = c2 * c2, c8 = c4 * c4, c32 = (c8 * c8) * (c8 * c8);
+  float spec = c32 * c8 * 0.2 * sh;
 #else
   // Without shadows (Low, overhead maps) the highlight goes too: it is a fifth of the cost.
   float spec = 0.0;
 #endif
-  vec3 hemi = mix(u_ambient * 0.72, u_ambient * 1.18, n.y * 0.5 + 0.5);
+  vec3 hemi = u_ambient * (0.95 + 0.23 * n.y);  // 0.72 facing down to 1.18 facing up
   vec3 color = albedo * (hemi + u_sun_color * max(ndl, 0.0) * sh) + u_sun_color * spec;
   color = mix(color, albedo * 1.2, v_extra.y);
-  float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+  float f = clamp(d * u_fog.x + u_fog.y, 0.0, 1.0);
   // Opaque pixels of the screen's world carry their distance in alpha (logarithmic, 0.25 m to
   // 1 km) for the edge pass; see scene_smoothing.cpp.
 #if CODE_DISTANCE

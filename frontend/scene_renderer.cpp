@@ -95,7 +95,8 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   glUniform3fv(mp.fog_color, 1, glm::value_ptr(env.fog_color));
   // An overhead map has no haze.
   const glm::vec2 fog = v.orthographic ? glm::vec2(1e6f, 2e6f) : glm::vec2(env.fog_start, env.fog_end);
-  glUniform2fv(mp.fog, 1, glm::value_ptr(fog));
+  const float fog_scale = 1.0f / std::max(fog.y - fog.x, 0.001f);
+  glUniform2f(mp.fog, fog_scale, -fog.x * fog_scale);
   glUniformMatrix4fv(mp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
   glUniform1f(mp.shadow_texel, shadow_texel);
   glUniform1f(mp.shadow_bias, shadow_normal_bias);
