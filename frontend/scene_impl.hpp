@@ -7,7 +7,7 @@
 //   scene_sky.cpp        the sky behind everything
 //   scene_particles.cpp  particle stepping and billboards
 //   scene_targets.cpp    cameras drawing into named textures, the off-screen world target
-//   scene_smoothing.cpp  the edge-smoothing pass of High
+//   scene_smoothing.cpp  the passes that bring the world target to the screen: copy, scale, smooth
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -109,8 +109,15 @@ struct KeptWorld {
   int shadow_taps = 0;
   float drawn_at = -1e9f;  // seconds of the last full draw
   bool smoothed = false;    // the smoothed target holds this image smoothed
+  int still_frames = 0;     // frames in a row the view has stood still
   std::vector<KeptItem> items;
   std::vector<KeptItem> older;  // the frame before: the shadow map may still show it
+};
+
+// A full-screen pass over an image of the world.
+struct ScreenPass {
+  gl::Program prog;
+  GLint texel = -1, z = -1;
 };
 
 // Adds the wall time of a scope to a counter (our own CPU work between GL calls).
@@ -175,8 +182,8 @@ struct SceneRenderer::Impl {
   std::uint64_t shadow_frame = 0;
   glm::vec3 shadow_focus{0.0f};
 
-  // The world drawn off screen: smaller and scaled up (Low), or at full size for the edge
-  // smoothing pass (High).
+  // The world drawn off screen: smaller and scaled up (Low), kept for a still view, or at full
+  // size for the edge smoothing.
   gl::Framebuffer world_fbo;
   gl::Texture world_color;
   gl::Renderbuffer world_depth;
@@ -186,9 +193,8 @@ struct SceneRenderer::Impl {
   gl::Framebuffer smooth_fbo;
   gl::Texture smooth_color;
   gl::Renderbuffer smooth_depth;
-  gl::Program mark_prog, smooth_prog;
-  GLint m_texel = -1, m_z = -1, e_texel = -1, e_z = -1;
-  gl::VertexArray smooth_vao;
+  ScreenPass copy_pass, scaled_pass, mark_pass, smooth_pass;
+  gl::VertexArray pass_vao;
   int texture_filter = -1;
 
   std::vector<GpuMesh> meshes;
@@ -261,9 +267,12 @@ struct SceneRenderer::Impl {
   void ensure_world_target(int w, int h);
   bool init_smoothing(std::string& error);
   void ensure_smooth_target();
-  // Onto the screen; a still view (keep) smooths into its kept target, only inside `changed`
-  // when the target already holds the rest.
-  void smooth_edges(RenderStats& stats, bool keep, const glm::ivec4* changed);
+  void run_pass(const ScreenPass& pass, GLuint source, glm::vec2 size, float z);
+  // The world target onto the screen, scaled to it.
+  void present_world(int width, int height);
+  // The world target smoothed onto the screen; a still view (keep) smooths into its kept
+  // target, only inside `changed` when the target already holds the rest.
+  void smooth_edges(RenderStats& stats, int width, int height, bool keep, const glm::ivec4* changed);
   void set_texture_filter(bool trilinear);
   bool same_view_as_kept(const View& v, glm::ivec4 viewport, glm::vec4 clear_color) const;
   bool moved_rect(const View& v, glm::ivec4 viewport, bool shadows, glm::ivec4& rect) const;

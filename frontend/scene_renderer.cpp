@@ -20,10 +20,10 @@ QualityProfile quality_profile(int level) {
               .smooth_edges = false, .trilinear = false, .map_size = 256, .map_every = 3};
     case 1:
       return {.resolution_scale = 1.0f, .shadow_size = 1024, .shadow_taps = 1, .shadow_distance = 60.0f, .draw_distance = 0.8f,
-              .smooth_edges = false, .trilinear = false, .map_size = 256};
+              .smooth_edges = false, .smooth_still_edges = true, .trilinear = false, .map_size = 256};
     default:
       return {.resolution_scale = 1.0f, .shadow_size = 2048, .shadow_taps = 4, .shadow_distance = 90.0f, .draw_distance = 1.0f,
-              .smooth_edges = true, .trilinear = true};
+              .smooth_edges = true, .smooth_still_edges = true, .trilinear = true};
   }
 }
 
@@ -177,8 +177,6 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
   const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
   const bool scaled = w != width || h != height;
-  // A scaled world is soft already; edge smoothing is for the full-size one.
-  const bool smooth = !scaled && I.quality.smooth_edges;
 
   // The main view: the topmost camera covering most of the screen; it gets the shadows.
   const CameraItem* main = cams.front();
@@ -195,16 +193,21 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     I.render_shadows(I.main, stats_);
   }
 
-  // One camera that stands still since the last frame: its world is kept off screen, and
-  // only the rectangle around what moved is drawn again.
-  I.code_distance = smooth;
   auto pixel_viewport = [&](const CameraItem* c) {
     const glm::vec4 vp = glm::clamp(c->camera->viewport, glm::vec4(0.0f), glm::vec4(1.0f));
     return glm::ivec4(static_cast<int>(vp.x * static_cast<float>(w)), static_cast<int>(vp.y * static_cast<float>(h)),
                       std::max(1, static_cast<int>(vp.z * static_cast<float>(w))), std::max(1, static_cast<int>(vp.w * static_cast<float>(h))));
   };
+  // One camera that stands still since the last frame: its world is kept off screen, and
+  // only the rectangle around what moved is drawn again. A scaled world is soft already; edge
+  // smoothing is for the full-size one, in every view or only in still ones (where it is cheap):
+  // still for two frames, so a screenshot's second draw of a moving view shows what the screen did.
   const bool single = cams.size() == 1;
-  const bool still = single && I.same_view_as_kept(I.main, pixel_viewport(main), main->camera->clear_color);
+  const bool same_view = single && I.same_view_as_kept(I.main, pixel_viewport(main), main->camera->clear_color);
+  I.kept.still_frames = same_view ? I.kept.still_frames + 1 : 0;
+  const bool smooth = !scaled && (I.quality.smooth_edges || (I.quality.smooth_still_edges && I.kept.still_frames >= 2));
+  I.code_distance = smooth;
+  const bool still = same_view && I.kept.code_distance == smooth;
   glm::ivec4 redraw{0};
   const bool reuse = still && I.moved_rect(I.main, pixel_viewport(main), I.shadow_valid, redraw);
   const bool offscreen = scaled || smooth || still;
@@ -236,16 +239,10 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   else
     I.kept.in_target = false;
   I.code_distance = false;
-  if (smooth) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    I.smooth_edges(stats_, still, reuse ? &redraw : nullptr);
-  } else if (offscreen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.world_fbo.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  if (smooth)
+    I.smooth_edges(stats_, width, height, still, reuse ? &redraw : nullptr);
+  else if (offscreen)
+    I.present_world(width, height);
   glViewport(0, 0, width, height);
   stats_.own_ms = I.own_ms;
   stats_.triangles = I.triangles;

@@ -26,8 +26,10 @@ struct QualityProfile {
   float draw_distance = 1.0f;  // times each camera's far clip
   // Edge smoothing over the world's outlines: multisampling would double a software
   // rasterizer's frame; this adds about a third of Medium's, too much for the level such
-  // machines play at.
+  // machines play at, in every view. In a still one (the menu's showroom, a paused level) only
+  // what moved is smoothed again, at little cost.
   bool smooth_edges = false;
+  bool smooth_still_edges = false;
   bool trilinear = true;       // blend between texture mip levels (else the nearest level)
   // Side of the textures cameras draw into (the minimap): a map shown some 220 pixels wide at
   // 720 lines looks the same from 256, and a quarter of the pixels is a fifth of a Low frame.

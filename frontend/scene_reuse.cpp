@@ -41,8 +41,7 @@ bool add_sphere(const glm::mat4& view_proj, glm::ivec4 viewport, glm::vec3 c, fl
 
 bool SceneRenderer::Impl::same_view_as_kept(const View& v, glm::ivec4 viewport, glm::vec4 clear_color) const {
   const int taps = shadow_valid ? quality.shadow_taps : 0;
-  return kept.view_proj == v.view_proj && kept.viewport == viewport && kept.code_distance == code_distance &&
-         kept.clear_color == clear_color && same_environment(kept.env, env) && kept.sun_dir == sun_dir &&
+  return kept.view_proj == v.view_proj && kept.viewport == viewport && kept.clear_color == clear_color && same_environment(kept.env, env) && kept.sun_dir == sun_dir &&
          kept.sun_color == sun_color && kept.shadow_taps == taps;
 }
 

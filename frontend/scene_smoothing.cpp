@@ -1,3 +1,7 @@
+// The world drawn off screen comes to the screen through full-screen passes: a copy (scaled up
+// at Low), or a copy that marks the outlines and then an average over the marked pixels. They are
+// draws, never framebuffer blits: a software driver blits on the calling thread once all drawing
+// before it is done, while a draw is rasterized by its workers like any other.
 #include <string>
 
 #include "frontend/scene_impl.hpp"
@@ -7,7 +11,7 @@ namespace rc {
 namespace {
 
 // A full-screen triangle at the depth the pass asks for.
-const char* smooth_vs = R"(
+const char* pass_vs = R"(
 uniform float u_z;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -15,12 +19,26 @@ void main() {
 }
 )";
 
+const char* copy_fs = R"(
+uniform sampler2D u_world;
+uniform vec2 u_texel;
+out vec4 frag;
+void main() { frag = texelFetch(u_world, ivec2(gl_FragCoord.xy), 0); }
+)";
+
+const char* scaled_fs = R"(
+uniform sampler2D u_world;
+uniform vec2 u_texel;
+out vec4 frag;
+void main() { frag = textureLod(u_world, gl_FragCoord.xy * u_texel, 0.0); }
+)";
+
 // Jagged edges are where one thing stands in front of another. The world's opaque pixels carry
 // their distance in alpha, so two filtered reads, each the mean of a 2x2 block diagonal to the
 // other, tell where the distance jumps; textures with contrast (windows, road lines) make no
-// edges, as they did to a test by brightness alone. This first pass only marks those pixels in
-// the depth buffer: a software rasterizer runs the code after a discard for every pixel, but
-// skips a whole block of pixels that fail the depth test.
+// edges, as they did to a test by brightness alone. The copy marks those pixels in the depth
+// buffer: a software rasterizer runs the code after a discard for every pixel, but skips a
+// whole block of pixels that fail the depth test.
 const char* mark_fs = R"(
 uniform sampler2D u_world;
 uniform vec2 u_texel;
@@ -28,9 +46,9 @@ out vec4 frag;
 void main() {
   vec2 uv = gl_FragCoord.xy * u_texel;
   vec2 t = u_texel * 0.5;
+  frag = texelFetch(u_world, ivec2(gl_FragCoord.xy), 0);
   // 0.015 of the code is a tenth of the distance.
-  if (abs(textureLod(u_world, uv - t, 0.0).a - textureLod(u_world, uv + t, 0.0).a) < 0.015) discard;
-  frag = vec4(0.0);
+  gl_FragDepth = abs(textureLod(u_world, uv - t, 0.0).a - textureLod(u_world, uv + t, 0.0).a) < 0.015 ? 1.0 : 0.0;
 }
 )";
 
@@ -60,25 +78,49 @@ void main() {
 }
 )";
 
-bool make_pass(const char* fs, gl::Program& prog, GLint& texel, GLint& z, std::string& error) {
-  prog = gl::make_program(smooth_vs, fs, error);
-  if (!prog) return false;
-  texel = gl::uniform(prog, "u_texel");
-  z = gl::uniform(prog, "u_z");
-  glUseProgram(prog.id());
-  glUniform1i(gl::uniform(prog, "u_world"), 3);
+bool make_pass(const char* fs, ScreenPass& pass, std::string& error) {
+  pass.prog = gl::make_program(pass_vs, fs, error);
+  if (!pass.prog) return false;
+  pass.texel = gl::uniform(pass.prog, "u_texel");
+  pass.z = gl::uniform(pass.prog, "u_z");
+  glUseProgram(pass.prog.id());
+  glUniform1i(gl::uniform(pass.prog, "u_world"), 3);
   return true;
 }
 
 }  // namespace
 
 bool SceneRenderer::Impl::init_smoothing(std::string& error) {
-  if (!make_pass(mark_fs, mark_prog, m_texel, m_z, error) || !make_pass(smooth_fs, smooth_prog, e_texel, e_z, error)) return false;
-  smooth_vao = gl::make_vertex_array();
+  if (!make_pass(copy_fs, copy_pass, error) || !make_pass(scaled_fs, scaled_pass, error) || !make_pass(mark_fs, mark_pass, error) ||
+      !make_pass(smooth_fs, smooth_pass, error))
+    return false;
+  pass_vao = gl::make_vertex_array();
   return true;
 }
 
-void SceneRenderer::Impl::smooth_edges(RenderStats& stats, bool keep, const glm::ivec4* changed) {
+void SceneRenderer::Impl::run_pass(const ScreenPass& pass, GLuint source, glm::vec2 size, float z) {
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(pass_vao.id());
+  glUseProgram(pass.prog.id());
+  glUniform2f(pass.texel, 1.0f / size.x, 1.0f / size.y);
+  glUniform1f(pass.z, z);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneRenderer::Impl::present_world(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  const bool scaled = width != world_w || height != world_h;
+  run_pass(scaled ? scaled_pass : copy_pass, world_color.id(), glm::vec2(width, height), 0.0f);
+  glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height, bool keep, const glm::ivec4* changed) {
   // A smoothed pixel reads the world up to five pixels away (the longest average, filtered).
   constexpr int reach = 6;
   glm::ivec4 area(0, 0, world_w, world_h);
@@ -92,57 +134,36 @@ void SceneRenderer::Impl::smooth_edges(RenderStats& stats, bool keep, const glm:
                           glm::min(glm::ivec2(changed->z, changed->w) + reach, glm::ivec2(world_w, world_h)));
     }
   }
-  const GLuint into = keep ? smooth_fbo.id() : 0;
   kept.smoothed = keep;
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   if (area.x < area.z && area.y < area.w) {
+    glBindFramebuffer(GL_FRAMEBUFFER, keep ? smooth_fbo.id() : 0);
+    glViewport(0, 0, world_w, world_h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, world_fbo.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
-    glBlitFramebuffer(area.x, area.y, area.z, area.w, area.x, area.y, area.z, area.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, into);
-    glViewport(0, 0, world_w, world_h);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, world_color.id());
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(smooth_vao.id());
-    const float tx = 1.0f / static_cast<float>(world_w), ty = 1.0f / static_cast<float>(world_h);
-
-    // Edge pixels get depth 0 over a cleared 1, colour untouched.
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    const glm::vec2 size(world_w, world_h);
+    // The copy with edge pixels at depth 0, the rest at 1.
     glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     glDepthFunc(GL_ALWAYS);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glUseProgram(mark_prog.id());
-    glUniform2f(m_texel, tx, ty);
-    glUniform1f(m_z, -1.0f);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
+    run_pass(mark_pass, world_color.id(), size, 0.0f);
     // Then smoothed where the depth test passes, half way in.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_GREATER);
-    glUseProgram(smooth_prog.id());
-    glUniform2f(e_texel, tx, ty);
-    glUniform1f(e_z, 0.0f);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    run_pass(smooth_pass, world_color.id(), size, 0.0f);
     stats.draw_calls += 2;
-
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
   }
+  glDisable(GL_DEPTH_TEST);
   if (keep) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, smooth_fbo.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, world_w, world_h, 0, 0, world_w, world_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    run_pass(copy_pass, smooth_color.id(), glm::vec2(width, height), 0.0f);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_CULL_FACE);
 }
 
 }  // namespace rc

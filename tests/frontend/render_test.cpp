@@ -275,16 +275,17 @@ TEST_F(RenderTest, EveryQualityLevelDrawsTheScene) {
   }
 }
 
-// A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed (Medium), every
-// pixel is either slab or background; smoothed (High), pixels along the slanted edge lie in
-// between. A black backdrop just behind the slab leaves no jump in distance, so High keeps that
-// contrast as it is, as it keeps the contrast inside textures.
-TEST_F(RenderTest, HighSmoothsSlantedEdges) {
+// A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed, every pixel is
+// either slab or background; smoothed, pixels along the slanted edge lie in between. High
+// smooths every view, Medium only a view that stands still. A black backdrop just behind the slab leaves no jump in distance, so the contrast stays as it
+// is, as it stays inside textures.
+TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
   bool backdrop = false;
-  engine.scenes().add("Edge", [&backdrop](Engine& e) {
-    GameObject& cam = e.create("Main Camera");
-    cam.local_position = {0.0f, 0.0f, -10.0f};
-    Camera& c = cam.add<Camera>();
+  GameObject* cam = nullptr;
+  engine.scenes().add("Edge", [&](Engine& e) {
+    cam = &e.create("Main Camera");
+    cam->local_position = {0.0f, 0.0f, -10.0f};
+    Camera& c = cam->add<Camera>();
     c.orthographic = true;
     c.orthographic_size = 5.0f;
     c.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -303,14 +304,21 @@ TEST_F(RenderTest, HighSmoothsSlantedEdges) {
   struct Case {
     int level;
     bool backdrop;
+    bool moving;  // the camera pans a little every frame
     bool smooth;
   };
-  for (const Case& k : {Case{1, false, false}, Case{2, false, true}, Case{2, true, false}}) {
+  const Case cases[] = {{1, false, true, false}, {1, false, false, true}, {2, false, true, true},
+                        {2, false, false, true}, {2, true, false, false}};
+  for (const Case& k : cases) {
     backdrop = k.backdrop;
     engine.load_scene_now("Edge");
     engine.quality().set_level(k.level);
-    frames(2);
-    const Picture img = shot("edge" + std::to_string(k.level) + (k.backdrop ? "b" : "") + ".png");
+    for (int i = 0; i < 3; ++i) {
+      if (k.moving) cam->local_position.x += 0.02f;
+      frames(1);
+    }
+    const std::string what = "level " + std::to_string(k.level) + (k.backdrop ? " with a backdrop" : "") + (k.moving ? " moving" : " still");
+    const Picture img = shot("edge" + std::to_string(k.level) + (k.backdrop ? "b" : "") + (k.moving ? "m" : "") + ".png");
     int rows_with_middle = 0;
     for (int y = img.height / 4; y < img.height * 3 / 4; ++y) {
       bool middle = false;
@@ -321,11 +329,10 @@ TEST_F(RenderTest, HighSmoothsSlantedEdges) {
       rows_with_middle += middle;
     }
     const int rows = img.height / 2;
-    if (k.smooth) {
-      EXPECT_GT(rows_with_middle, rows * 3 / 4) << "level " << k.level;
-    } else {
-      EXPECT_LT(rows_with_middle, rows / 10) << "level " << k.level << (k.backdrop ? " with a backdrop" : "");
-    }
+    if (k.smooth)
+      EXPECT_GT(rows_with_middle, rows * 3 / 4) << what;
+    else
+      EXPECT_LT(rows_with_middle, rows / 10) << what;
   }
 }
 
