@@ -7,18 +7,22 @@ namespace rc {
 
 namespace {
 
+// The view ray per corner: across the screen it is affine (points on the near and far planes
+// are), so the rasterizer interpolates it exactly and no pixel inverts the projection.
 const char* sky_vs = R"(
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  vec4 a = u_inv_view_proj * vec4(p, -1.0, 1.0);
+  vec4 b = u_inv_view_proj * vec4(p, 1.0, 1.0);
+  v_ray = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* sky_fs = R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
+in vec3 v_ray;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_fog_color;
@@ -27,7 +31,13 @@ uniform vec3 u_sun_color;
 uniform float u_time;
 uniform int u_clouds;
 out vec4 frag;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Every branch runs on a software rasterizer, so the clouds cost every sky pixel: a hash of a
+// few multiplies rather than a sine.
+float hash(vec2 p) {
+  vec3 q = fract(p.xyx * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float vnoise(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
@@ -35,9 +45,7 @@ float vnoise(vec2 p) {
   return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
 }
 void main() {
-  vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(v_ray);
   float h = dir.y;
   vec3 col = mix(u_horizon, u_top, pow(smoothstep(0.0, 0.7, h), 0.7));
   // Meet the fog colour at the horizon, so fogged ground runs into the sky without a seam.
@@ -49,7 +57,11 @@ void main() {
     c = smoothstep(0.55, 0.8, c) * smoothstep(0.0, 0.25, h);
     col = mix(col, mix(vec3(1.0), u_horizon, 0.25) + u_sun_color * 0.06, c * 0.85);
   }
-  col += u_sun_color * (pow(sd, 1200.0) * 1.6 + pow(sd, 10.0) * 0.14);
+  // Powers by squaring: 1200 = 1024 + 128 + 32 + 16.
+  float s2 = sd * sd, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64;
+  float s256 = s128 * s128, s512 = s256 * s256, s1024 = s512 * s512;
+  float s1200 = s1024 * s128 * s32 * s16;
+  col += u_sun_color * (s1200 * 1.6 + s8 * s2 * 0.14);
   frag = vec4(col, 1.0);
 }
 )";
