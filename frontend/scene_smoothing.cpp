@@ -34,21 +34,25 @@ void main() { frag = textureLod(u_world, gl_FragCoord.xy * u_texel, 0.0); }
 )";
 
 // Jagged edges are where one thing stands in front of another. The world's opaque pixels carry
-// their distance in alpha, so two filtered reads, each the mean of a 2x2 block diagonal to the
-// other, tell where the distance jumps; textures with contrast (windows, road lines) make no
-// edges, as they did to a test by brightness alone. The copy marks those pixels in the depth
-// buffer: a software rasterizer runs the code after a discard for every pixel, but skips a
-// whole block of pixels that fail the depth test.
+// their distance in alpha, so a pixel whose distance differs from a neighbour's lies on an
+// outline; textures with contrast (windows, road lines) make no edges, as they did to a test by
+// brightness alone. The copy marks those pixels in the depth buffer: a software rasterizer runs
+// the code after a discard for every pixel, but skips a whole block of pixels that fail the
+// depth test. Unfiltered reads are the cheapest there are to it.
 const char* mark_fs = R"(
 uniform sampler2D u_world;
 uniform vec2 u_texel;
 out vec4 frag;
+float at(ivec2 p, ivec2 hi) { return texelFetch(u_world, clamp(p, ivec2(0), hi), 0).a; }
 void main() {
-  vec2 uv = gl_FragCoord.xy * u_texel;
-  vec2 t = u_texel * 0.5;
-  frag = texelFetch(u_world, ivec2(gl_FragCoord.xy), 0);
-  // 0.015 of the code is a tenth of the distance.
-  gl_FragDepth = abs(textureLod(u_world, uv - t, 0.0).a - textureLod(u_world, uv + t, 0.0).a) < 0.015 ? 1.0 : 0.0;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 hi = ivec2(1.0 / u_texel + 0.5) - 1;
+  frag = texelFetch(u_world, p, 0);
+  float c = frag.a;
+  float jump = max(max(abs(at(p + ivec2(1, 0), hi) - c), abs(at(p - ivec2(1, 0), hi) - c)),
+                   max(abs(at(p + ivec2(0, 1), hi) - c), abs(at(p - ivec2(0, 1), hi) - c)));
+  // 0.025 of the code is a fifth of the distance.
+  gl_FragDepth = jump < 0.025 ? 1.0 : 0.0;
 }
 )";
 
