@@ -181,6 +181,14 @@ struct SceneRenderer::Impl {
   bool shadow_valid = false;
   std::uint64_t shadow_frame = 0;
   glm::vec3 shadow_focus{0.0f};
+  // What the map as it is was drawn from.
+  struct ShadowCaster {
+    const MeshRenderer* renderer;
+    int mesh;
+    glm::vec4 rows[3];
+  };
+  glm::mat4 shadow_light_vp{0.0f};
+  std::vector<ShadowCaster> shadow_casters;
 
   // The world drawn off screen: smaller and scaled up (Low), kept for a still view, or at full
   // size for the edge smoothing.

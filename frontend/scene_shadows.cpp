@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -61,13 +62,15 @@ void SceneRenderer::Impl::ensure_shadow_map(int size) {
 
 // Renders the shadow map around what the main view looks at. The sun stands still, so the
 // map is redrawn every other frame (a moving car's shadow trails by one frame, unseen) unless
-// the view has moved away from the area it covers.
+// the view has moved away from the area it covers, and not at all while the same casters stand
+// where they stood for the map as it is.
 void SceneRenderer::Impl::render_shadows(const View& view, RenderStats& stats) {
   if (quality.shadow_size <= 0 || view.orthographic) {
     shadow_valid = false;
     return;
   }
   const bool resized = shadow_size != quality.shadow_size;
+  const bool was_valid = shadow_valid;
   ensure_shadow_map(quality.shadow_size);
   const glm::vec3 focus = view.position + view.forward * (quality.shadow_distance * 0.45f);
   ++shadow_frame;
@@ -100,6 +103,28 @@ void SceneRenderer::Impl::render_shadows(const View& view, RenderStats& stats) {
       if (!p.casts || p.transparent || !sphere_visible(planes, p.centre, p.radius)) continue;
       if (pick_mesh(p, glm::dot(p.centre - view.position, view.forward), px_per_m, false) < 0) continue;
       refs.push_back({static_cast<int>(i), p.mesh_low >= 0 ? p.mesh_low : p.mesh, 0.0f});
+    }
+  }
+  {
+    ScopeTimer compare_timer(own_ms);
+    bool same = was_valid && !resized && light_vp == shadow_light_vp && refs.size() == shadow_casters.size();
+    for (std::size_t i = 0; same && i < refs.size(); ++i) {
+      const Prepared& p = prepared[static_cast<std::size_t>(refs[i].item)];
+      const ShadowCaster& c = shadow_casters[i];
+      same = c.renderer == p.renderer && c.mesh == refs[i].mesh && std::memcmp(c.rows, p.data.rows, sizeof c.rows) == 0;
+    }
+    if (same) {
+      shadow_valid = true;
+      return;
+    }
+    shadow_light_vp = light_vp;
+    shadow_casters.resize(refs.size());
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+      const Prepared& p = prepared[static_cast<std::size_t>(refs[i].item)];
+      ShadowCaster& c = shadow_casters[i];
+      c.renderer = p.renderer;
+      c.mesh = refs[i].mesh;
+      std::memcpy(c.rows, p.data.rows, sizeof c.rows);
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo.id());

@@ -444,6 +444,49 @@ TEST_F(RenderTest, GroundLayersShowTheUpperOneFarOff) {
   }
 }
 
+// A box on a plane under a slanting sun, seen from the side by a camera that stands still:
+// the shadow map is kept while nothing moves, and drawn again when the box does.
+void build_box_in_sun(Engine& e) {
+  GameObject& sun = e.create("Sun");
+  sun.set_euler({50.0f, 0.0f, 0.0f});
+  sun.add<Light>();
+  GameObject& cam = e.create("Main Camera");
+  cam.local_position = {12.0f, 9.0f, 1.0f};
+  cam.look_at({0.0f, 0.0f, 1.0f});
+  cam.add<Camera>();
+  e.create("Ground").add<MeshRenderer>(MeshDesc{MeshKind::plane, {60.0f, 0.0f, 60.0f}}, Material{{0.8f, 0.8f, 0.8f, 1.0f}});
+  GameObject& box = e.create("Box");
+  box.local_position = {0.0f, 1.0f, 0.0f};
+  box.add<MeshRenderer>(MeshDesc{MeshKind::box, {2.0f, 2.0f, 2.0f}}, Material{{0.2f, 0.3f, 0.9f, 1.0f}});
+}
+
+TEST_F(RenderTest, AKeptShadowMapFollowsACasterThatMoves) {
+  engine.scenes().add("BoxInSun", build_box_in_sun);
+  engine.load_scene_now("BoxInSun");
+  engine.quality().set_level(1);
+  auto brightness = [](glm::vec3 c) { return c.r + c.g + c.b; };
+  auto ground_at = [&](const Picture& img, glm::vec3 p) {
+    const glm::ivec2 at = project("Main Camera", p, img.width, img.height);
+    return brightness(img.at(at.x, at.y));
+  };
+  // The shadow falls along +z, away from the sun; the ground at -z stays lit.
+  const glm::vec3 shade{0.0f, 0.0f, 2.2f}, lit{0.0f, 0.0f, -3.5f}, moved_shade{-6.0f, 0.0f, 2.2f};
+  frames(6);
+  const Picture before = shot("sun-before.png");
+  EXPECT_LT(ground_at(before, shade), ground_at(before, lit) * 0.8f) << "the box's shadow";
+  const RenderStats* st = frontend->render_stats();
+  ASSERT_NE(st, nullptr);
+  const int still_calls = st->draw_calls;
+  frames(1);
+  EXPECT_EQ(frontend->render_stats()->draw_calls, still_calls) << "nothing moved: no frame draws the map";
+
+  engine.find("Box")->local_position = {-6.0f, 1.0f, 0.0f};
+  frames(3);
+  const Picture after = shot("sun-after.png");
+  EXPECT_GT(ground_at(after, shade), ground_at(after, lit) * 0.9f) << "no shadow left where the box stood";
+  EXPECT_LT(ground_at(after, moved_shade), ground_at(after, lit) * 0.8f) << "the shadow where it stands";
+}
+
 // Widgets in known places on a plain canvas (no camera), so each state can be read back.
 void build_widget_scene(Engine& e) {
   GameObject& canvas = e.create("Canvas");
