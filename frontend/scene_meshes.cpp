@@ -303,10 +303,12 @@ int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& list, bool depth_only, 
   {
     ScopeTimer timer(own_ms);
     if (sort) std::sort(list.begin(), list.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth < b.depth; });
+    // A blended run is drawn back to front as given, ground or not.
+    const bool in_order = !sort && !depth_only;
     keys.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
       const Prepared& p = prepared[static_cast<std::size_t>(list[i].item)];
-      keys[i] = {.mesh = list[i].mesh, .depth = list[i].depth, .ground = p.ground, .top = p.top};
+      keys[i] = {.mesh = list[i].mesh, .depth = list[i].depth, .ground = in_order ? Ground::none : p.ground, .top = p.top};
     }
     plan_draws(keys, static_cast<int>(meshes.size()), plan);
     stream.resize(plan.stream.size());

@@ -110,6 +110,7 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
 
   if (!transparent.empty()) {
     std::sort(transparent.begin(), transparent.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
+    glUseProgram(mp.prog.id());  // the sky's was bound
     glEnable(GL_BLEND);
     // Alpha keeps the distance of what lies behind.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);

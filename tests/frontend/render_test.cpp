@@ -444,6 +444,33 @@ TEST_F(RenderTest, GroundLayersShowTheUpperOneFarOff) {
   }
 }
 
+// Two see-through sheets of one mesh, one over the other, seen from above under the sky: drawn
+// at all, and blended back to front as any see-through things, though they lie flat like ground.
+void build_sheets(Engine& e) {
+  GameObject& cam = e.create("Main Camera");
+  cam.local_position = {0.0f, 12.0f, 0.0f};
+  cam.set_euler({90.0f, 0.0f, 0.0f});
+  cam.add<Camera>();
+  e.create("Floor").add<MeshRenderer>(MeshDesc{MeshKind::plane, {80.0f, 0.0f, 80.0f}}, Material{{0.4f, 0.4f, 0.4f, 1.0f}});
+  GameObject& red = e.create("Red");
+  red.local_position = {0.0f, 1.0f, 0.0f};
+  red.add<MeshRenderer>(MeshDesc{MeshKind::plane, {6.0f, 0.0f, 6.0f}}, Material{{1.0f, 0.0f, 0.0f, 0.5f}});
+  GameObject& blue = e.create("Blue");
+  blue.local_position = {0.0f, 2.0f, 0.0f};
+  blue.add<MeshRenderer>(MeshDesc{MeshKind::plane, {6.0f, 0.0f, 6.0f}}, Material{{0.0f, 0.0f, 1.0f, 0.5f}});
+}
+
+TEST_F(RenderTest, SeeThroughSheetsBlendFarFirst) {
+  engine.scenes().add("Sheets", build_sheets);
+  engine.load_scene_now("Sheets");
+  engine.quality().set_level(1);
+  frames(2);
+  const Picture img = shot("sheets.png");
+  const glm::vec3 c = img.at(img.width / 2, img.height / 2);
+  EXPECT_GT(c.b, c.r + 0.1f) << "the upper, nearer blue sheet over the red one";
+  EXPECT_GT(c.r, c.g + 0.1f) << "the red one under it";
+}
+
 // A box on a plane under a slanting sun, seen from the side by a camera that stands still:
 // the shadow map is kept while nothing moves, and drawn again when the box does.
 void build_box_in_sun(Engine& e) {
