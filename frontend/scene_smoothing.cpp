@@ -56,6 +56,23 @@ void main() {
 }
 )";
 
+// The same marks from two gathers of alpha: one at the pixel's lower left corner (left, below,
+// itself), one at its upper right (right, above); the sampler clamps at the border.
+const char* gather_mark_fs = R"(
+#extension GL_ARB_texture_gather : require
+uniform sampler2D u_world;
+uniform vec2 u_texel;
+out vec4 frag;
+void main() {
+  vec2 corner = floor(gl_FragCoord.xy) * u_texel;
+  vec4 lo = textureGather(u_world, corner, 3);
+  vec4 hi = textureGather(u_world, corner + u_texel, 3);
+  frag = texelFetch(u_world, ivec2(gl_FragCoord.xy), 0);
+  vec4 jump = abs(vec4(lo.x, lo.z, hi.x, hi.z) - frag.a);
+  gl_FragDepth = max(max(jump.x, jump.y), max(jump.z, jump.w)) < 0.025 ? 1.0 : 0.0;
+}
+)";
+
 // On the marked pixels: averaged along the edge that the four blocks' lumas show, further the
 // closer it runs to an axis (where the stairs are long); the shorter average is kept where the
 // longer one would leave the blocks' range.
@@ -98,6 +115,9 @@ bool SceneRenderer::Impl::init_smoothing(std::string& error) {
   if (!make_pass(copy_fs, copy_pass, error) || !make_pass(scaled_fs, scaled_pass, error) || !make_pass(mark_fs, mark_pass, error) ||
       !make_pass(smooth_fs, smooth_pass, error))
     return false;
+  // Without gathers (an old driver) the marks take four more plain reads.
+  std::string no_gather;
+  if (ScreenPass gathered; make_pass(gather_mark_fs, gathered, no_gather)) mark_pass = std::move(gathered);
   pass_vao = gl::make_vertex_array();
   return true;
 }
