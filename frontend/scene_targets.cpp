@@ -4,32 +4,11 @@
 
 namespace rc {
 
-RenderTarget& SceneRenderer::Impl::target(const std::string& name, int size) {
-  RenderTarget& t = targets[name];
-  if (t.size == size) return t;
-  t.size = size;
-  t.color = gl::make_texture();
-  glBindTexture(GL_TEXTURE_2D, t.color.id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  t.depth = gl::make_renderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depth.id());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.size, t.size);
-  t.fbo = gl::make_framebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color.id(), 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.id());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return t;
-}
-
 namespace {
 
-// A colour texture with a depth buffer of its own, both w x h.
-void make_screen_target(int w, int h, gl::Texture& color, gl::Renderbuffer& depth, gl::Framebuffer& fbo) {
+// A colour texture with a depth buffer of its own, both w x h: the map cameras' targets and the
+// off-screen world.
+void make_color_depth_target(int w, int h, gl::Texture& color, gl::Renderbuffer& depth, gl::Framebuffer& fbo) {
   color = gl::make_texture();
   glBindTexture(GL_TEXTURE_2D, color.id());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -49,18 +28,26 @@ void make_screen_target(int w, int h, gl::Texture& color, gl::Renderbuffer& dept
 
 }  // namespace
 
+RenderTarget& SceneRenderer::Impl::target(const std::string& name, int size) {
+  RenderTarget& t = targets[name];
+  if (t.size == size) return t;
+  t.size = size;
+  make_color_depth_target(size, size, t.color, t.depth, t.fbo);
+  return t;
+}
+
 void SceneRenderer::Impl::ensure_world_target(int w, int h) {
   if (w == world_w && h == world_h && world_fbo) return;
   world_w = w;
   world_h = h;
-  make_screen_target(w, h, world_color, world_depth, world_fbo);
+  make_color_depth_target(w, h, world_color, world_depth, world_fbo);
   smooth_fbo.reset();
   kept.smoothed = false;
 }
 
 void SceneRenderer::Impl::ensure_smooth_target() {
   if (smooth_fbo) return;
-  make_screen_target(world_w, world_h, smooth_color, smooth_depth, smooth_fbo);
+  make_color_depth_target(world_w, world_h, smooth_color, smooth_depth, smooth_fbo);
   kept.smoothed = false;
 }
 
