@@ -279,7 +279,19 @@ void Autopilot::chase(float dt, float speed, float heading, glm::vec2 rear) {
   }
   // Aim where it will be by the time this car gets there, and close in a little faster.
   const float lead = std::clamp(gap / std::max(2.0f, std::abs(speed)), 0.0f, 2.0f);
-  const glm::vec2 aim = goal + target_velocity_ * lead;
+  glm::vec2 aim = goal + target_velocity_ * lead;
+  // Further back than the look-ahead, follow the target's lane rather than the straight line to
+  // where it will be: that line runs shallow along the kerb when a bump has put this car there,
+  // and the lamp posts stand just behind the kerb.
+  const float lookahead = std::clamp(3.0f + 0.55f * std::abs(speed), 4.5f, 13.0f);
+  if (const RoadMap* map = engine().component<RoadMap>(); map && map->network && gap > lookahead) {
+    const glm::vec3 heading3{target_velocity_.x, 0.0f, target_velocity_.y};
+    if (const std::optional<LanePoint> lane = map->network->nearest(target.position(), heading3); lane && lane->distance < 2.0f) {
+      const LanePoint mine = map->network->point_on(lane->lane, car.position());
+      const float ahead = mine.along + lookahead;
+      if (mine.distance < 8.0f && ahead < lane->along) aim = flat(mine.position + lane->direction * (ahead - mine.along));
+    }
+  }
   const float steer = steer_toward(rear, heading, aim, object().get<VehicleController>()->speed_kmh);
   const float want = std::min(road_speed, glm::length(target_velocity_) + 3.0f + 0.1f * gap);
   if (std::abs(speed) < 0.3f) {

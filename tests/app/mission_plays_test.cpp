@@ -101,7 +101,7 @@ TEST_P(ChaseRamSpeeds, WinTheChase) {
   std::cout << "chase won catching up at " << GetParam() << " m/s in " << p.seconds << " s of play\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Band, ChaseRamSpeeds, ::testing::Values(12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+INSTANTIATE_TEST_SUITE_P(Band, ChaseRamSpeeds, ::testing::Values(7, 9, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
 
 // Each level's first stop, once made, says where to go next on the HUD, and the word goes
 // again after a few seconds.
