@@ -8,6 +8,7 @@ namespace rc {
 class Engine;
 class GameObject;
 class GameManager;
+struct LaneLoop;
 
 struct WorldRefs {
   GameManager* manager = nullptr;
@@ -20,6 +21,8 @@ struct WorldRefs {
 inline constexpr float traffic_spacing = 30.0f;
 
 std::vector<GameObject*> build_world_traffic(Engine& engine);
+// One of them: car `number` on `loop`, `along` metres round it.
+GameObject& build_traffic_car(Engine& engine, GameObject& parent, int number, const LaneLoop& loop, float along);
 std::vector<GameObject*> build_world_people(Engine& engine);
 void build_world_guidance(Engine& engine, const WorldRefs& refs);
 

@@ -28,6 +28,8 @@ namespace {
 constexpr glm::vec3 body_size{1.9f, 1.45f, 4.3f};
 constexpr float wheel_radius = 0.36f;
 constexpr int cars_wanted = 32;
+// Newtons to keep to the path's speed: a brisk car's pull and brakes, never a bulldozer's.
+constexpr float traffic_drive_force = 12000.0f;
 
 constexpr glm::vec4 paints[] = {{0.80f, 0.12f, 0.10f, 1.0f}, {0.15f, 0.32f, 0.75f, 1.0f}, {0.92f, 0.92f, 0.90f, 1.0f},
                                 {0.12f, 0.12f, 0.14f, 1.0f}, {0.95f, 0.75f, 0.10f, 1.0f}, {0.20f, 0.55f, 0.30f, 1.0f},
@@ -62,15 +64,24 @@ GameObject& sensor(Engine& engine, GameObject& car, const std::string& name, flo
   return s;
 }
 
-GameObject& traffic_car(Engine& engine, GameObject& parent, int number, const LaneLoop& loop, float along) {
+}  // namespace
+
+GameObject& build_traffic_car(Engine& engine, GameObject& parent, int number, const LaneLoop& loop, float along) {
   const PathSpot at = spot_on(loop.points, along);
   GameObject& car = engine.create("Traffic " + std::to_string(number), &parent);
   car.tag = "Traffic";
   car.set_position(at.position);
   car.set_euler({0.0f, glm::degrees(std::atan2(at.heading.x, at.heading.z)), 0.0f});
-  car.add<BoxCollider>(body_size, glm::vec3(0.0f, body_size.y * 0.5f + 0.15f, 0.0f));
-  car.add<Rigidbody>(RigidbodyDef{.mass = 1200.0f, .kinematic = true});
+  // Its underside clears the kerbs: no pairs with the pavements it drives beside.
+  car.add<BoxCollider>(glm::vec3(body_size.x, body_size.y - 0.15f, body_size.z), glm::vec3(0.0f, body_size.y * 0.5f + 0.225f, 0.0f));
+  // A body of a car's weight, driven along its loop by force: a hit moves both cars as two cars
+  // would move, where a body that follows its path whatever it meets throws the player back.
+  // It glides at its height and never turns but by its follower, so no hit rolls or spins it.
+  car.add<Rigidbody>(RigidbodyDef{.mass = 1200.0f, .use_gravity = false, .constraints = freeze_position_y | freeze_rotation});
   WaypointFollower& follower = car.add<WaypointFollower>();
+  follower.mode = WaypointFollower::Mode::force;
+  follower.max_force = traffic_drive_force;
+  follower.yield_tag = "Player";  // stands after a bump, then drives on
   follower.points = loop.points;
   follower.current = at.next;
   follower.speed = TrafficAI::cruise_speed;
@@ -100,8 +111,6 @@ GameObject& traffic_car(Engine& engine, GameObject& parent, int number, const La
   return car;
 }
 
-}  // namespace
-
 std::vector<GameObject*> build_world_traffic(Engine& engine) {
   std::vector<GameObject*> cars;
   const std::vector<LaneLoop> loops = city_roads().traffic_loops();
@@ -127,7 +136,7 @@ std::vector<GameObject*> build_world_traffic(Engine& engine) {
     const LaneLoop& loop = loops[l];
     if (loop.points.size() < 2) continue;
     for (int i = 0; i < count[l]; ++i)
-      cars.push_back(&traffic_car(engine, root, ++number, loop, loop.length * static_cast<float>(i) / static_cast<float>(count[l])));
+      cars.push_back(&build_traffic_car(engine, root, ++number, loop, loop.length * static_cast<float>(i) / static_cast<float>(count[l])));
   }
   return cars;
 }

@@ -23,6 +23,8 @@ TypeInfo WaypointFollower::reflect() {
       .field("finished", &WaypointFollower::finished)
       .field("turn_rate", &WaypointFollower::turn_rate)
       .field("path", &WaypointFollower::path)
+      .field("yield_tag", &WaypointFollower::yield_tag)
+      .field("yield_seconds", &WaypointFollower::yield_seconds)
       .op("restart_from_nearest", &WaypointFollower::restart_from_nearest);
 }
 
@@ -57,6 +59,19 @@ void WaypointFollower::update() {
 
 void WaypointFollower::fixed_update() {
   if (mode == Mode::force) advance(Time::fixed_delta, true);
+  yield_left_ = std::max(0.0f, yield_left_ - Time::fixed_delta);
+}
+
+void WaypointFollower::yield_to(const Collision& collision, bool hit) {
+  if (yield_tag.empty() || mode != Mode::force) return;
+  bool tagged = false;
+  for (const GameObject* o = &collision.other; o && !tagged; o = o->parent()) tagged = o->compare_tag(yield_tag);
+  if (!tagged) return;
+  // One resting behind or beside is left behind: waiting for it could wait for ever on one
+  // that waits for this body to move.
+  glm::vec3 to = collision.point - object().position();
+  to.y = 0.0f;
+  if (hit || glm::dot(to, object().forward()) > 1.0f) yield_left_ = yield_seconds;
 }
 
 void WaypointFollower::advance(float dt, bool physics_step) {
@@ -71,7 +86,15 @@ void WaypointFollower::advance(float dt, bool physics_step) {
     return d;
   };
   glm::vec3 to = offset_to(current);
-  if (glm::length(to) <= arrive_distance) {
+  // A body pushed on past its point (a bump from behind) takes it as reached, never turning
+  // back for it.
+  bool passed = false;
+  if (mode == Mode::force && n >= 2 && (loop || current > 0)) {
+    glm::vec3 leg = point(current) - point(current > 0 ? current - 1 : n - 1);
+    if (keep_height) leg.y = 0.0f;
+    passed = glm::dot(to, leg) < 0.0f;
+  }
+  if (passed || glm::length(to) <= arrive_distance) {
     if (current + 1 < n) {
       ++current;
     } else if (loop) {
@@ -92,7 +115,7 @@ void WaypointFollower::advance(float dt, bool physics_step) {
   if (rb && !rb->is_kinematic()) {
     // Steer the body's velocity toward the path at `speed`, within the force available.
     glm::vec3 v = rb->velocity();
-    glm::vec3 want = dir * std::max(0.0f, speed);
+    glm::vec3 want = yielding() ? glm::vec3(0.0f) : dir * std::max(0.0f, speed);
     glm::vec3 dv = want - v;
     if (keep_height) dv.y = 0.0f;
     glm::vec3 force = dv * (rb->mass / dt);
@@ -103,7 +126,7 @@ void WaypointFollower::advance(float dt, bool physics_step) {
     o.set_position(pos + dir * std::min(speed * dt, dist));
   }
 
-  if (face_path && speed > 0.0f) {
+  if (face_path && speed > 0.0f && !yielding()) {
     if (keep_height) {
       const glm::vec3 f = o.forward();
       const float have = glm::degrees(std::atan2(f.x, f.z));

@@ -2,6 +2,7 @@
 // Moves its object along a path of points at `speed`, turning toward the next point; the game
 // reads and writes the speed and switches the component on and off. Kinematic mode moves the
 // transform (a kinematic body follows it); force mode steers a dynamic body by its velocity.
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -27,6 +28,11 @@ class WaypointFollower : public Script<WaypointFollower> {
   bool keep_height = true;        // move in the ground plane; the object keeps its height
   Mode mode = Mode::kinematic;
   float max_force = 8000.0f;      // force mode: newtons available to reach the wanted velocity
+  // Force mode: a hit from a body tagged so (or under one) holds this one still for
+  // `yield_seconds`, and one resting against its front holds it until it has gone as long;
+  // empty yields to nothing.
+  std::string yield_tag;
+  float yield_seconds = 1.5f;
 
   int current = 0;                // index of the point being driven to
   bool finished = false;          // reached the end of a non-looping path
@@ -40,9 +46,14 @@ class WaypointFollower : public Script<WaypointFollower> {
 
   void update() override;
   void fixed_update() override;
+  void on_collision_enter(const Collision& collision) override { yield_to(collision, true); }
+  void on_collision_stay(const Collision& collision) override { yield_to(collision, false); }
+  bool yielding() const { return yield_left_ > 0.0f; }
 
  private:
   void advance(float dt, bool physics_step);
+  void yield_to(const Collision& collision, bool hit);
+  float yield_left_ = 0.0f;
 };
 
 }  // namespace rc
