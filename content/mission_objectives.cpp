@@ -189,18 +189,22 @@ void add_countdown(Engine& engine, GameManager& gm, GameObject& root, float time
   clock.aud = &warning;
 }
 
-// The first leg's stop, for a driver new to the city: a "stop here" banner under the countdown
-// while the car is near it, and a note once it is done saying where to go next.
+// The first leg's stop, for a driver new to the city: a "stop here" banner while the car is near
+// it, and a note once it is done saying where to go next. Both sit top left, under the pause
+// button and the counters: the middle of the view is where the guidance arrow over the car and
+// the goal itself show, from the start of the approach to the stop.
+RectLayout stop_place(float height) { return at({0.0f, 0.0f}, {22.0f, 130.0f}, {380.0f, height}); }
+
 void add_stop_cues(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv, int number,
                    const MissionLevel& row) {
   GameObject& hud = gm.hud_Canvas.get();
   const std::string suffix = number == 1 ? std::string() : std::to_string(number);
   if (!row.stop_title.empty()) {
-    // As wide as the note, so at 4:3 it ends before the minimap; the hint takes two lines.
-    Image& back = ui_image(engine, hud, "StopHere" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {440.0f, 112.0f}), stop_banner);
-    ui_text(engine, back.object(), "Title", row.stop_title, at({0.5f, 0.0f}, {0.0f, 6.0f}, {420.0f, 44.0f}), 38.0f,
+    // 380 wide: at 4:3 it ends short of the arrow in the middle; the hint takes two lines.
+    Image& back = ui_image(engine, hud, "StopHere" + suffix, stop_place(112.0f), stop_banner);
+    ui_text(engine, back.object(), "Title", row.stop_title, at({0.5f, 0.0f}, {0.0f, 6.0f}, {360.0f, 44.0f}), 38.0f,
             palette::text, TextAlign::center, true);
-    ui_text(engine, back.object(), "Hint", row.stop_hint, at({0.5f, 1.0f}, {0.0f, -8.0f}, {420.0f, 56.0f}), 22.0f,
+    ui_text(engine, back.object(), "Hint", row.stop_hint, at({0.5f, 1.0f}, {0.0f, -8.0f}, {360.0f, 56.0f}), 22.0f,
             palette::text, TextAlign::center);
     back.object().set_active(false);
     StopCue& cue = lv.root->add<StopCue>();
@@ -209,8 +213,8 @@ void add_stop_cues(Engine& engine, GameManager& gm, const MissionSceneRefs& refs
     cue.cue = &back.object();
   }
   if (!row.stop_done.empty()) {
-    // 440 wide: at 4:3 it ends before the minimap; a long note takes two lines.
-    Image& back = ui_image(engine, hud, "StopDone" + suffix, at({0.5f, 0.0f}, {0.0f, 156.0f}, {440.0f, 76.0f}), done_banner);
+    // A long note takes two lines.
+    Image& back = ui_image(engine, hud, "StopDone" + suffix, stop_place(76.0f), done_banner);
     ui_text(engine, back.object(), "Text", row.stop_done, fill(8.0f), 24.0f, palette::text, TextAlign::center, true);
     back.object().set_active(false);
     StopNote& note = lv.root->add<StopNote>();
