@@ -638,7 +638,7 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
 
   Level9& stop = lv.end->add<Level9>();
   stop.gm = &gm;
-  stop.carControls = gm.drive_Canvas;
+  stop.carControls = gm.drive_Canvas->child("Controls");
   stop.stratpoint = lv.end;
   // A control set for each car: hose 1 is car 2's, hose 3 car 0's.
   for (int set = 0; set < 3; ++set) {

@@ -91,7 +91,15 @@ void build_mission_scene(Engine& engine) {
   gm.drive_Canvas = &drive;
   // As in the lot: city streets are driven by the dial too.
   build_speed_readout(drive, vehicle, at({0.5f, 1.0f}, {0.0f, -22.0f}, {230.0f, 72.0f}));
-  GameObject* start_button = drive.child("StartButton");
+  // The widgets in a group of their own: a level hides the group to take the car away for a
+  // while (the fire stop's hose), and the pause panel's Resume, which shows drive_Canvas again,
+  // cannot hand the car back.
+  GameObject& widgets = ui_group(engine, drive, "Controls");
+  const std::vector<GameObject*> parts(drive.children().begin(), drive.children().end());
+  for (GameObject* part : parts)
+    if (part != &widgets) part->set_parent(&widgets, false);
+  vehicle.driving_controls = &widgets;
+  GameObject* start_button = widgets.child("StartButton");
   gm.StartButton = start_button;
   build_mission_ui(engine, gm);
   build_world(engine, {.manager = &gm, .player = &player, .player_cam = &rig});

@@ -45,5 +45,35 @@ TEST(FireLevel, EndsOnlyOnceEveryFlameIsOut) {
   }
 }
 
+// A pause at the hose gives the hose back, not the car: Resume shows the driving canvas again,
+// but the widgets the stop hid stay hidden and the keys still do not drive.
+TEST(FireLevel, APauseAtTheHoseLeavesTheCarWithTheHose) {
+  MissionFixture f;
+  f.prefs.set_int(key::LevelCompleted, 3);
+  f.drive(3);
+  f.warp_to(f.level_object(3, "StartPoint"));
+  f.frames(3);
+  f.warp_to(f.level_object(3, "EndPoint"));
+  f.frames(30);
+  GameManager& gm = f.gm();
+  GameObject& hose = *gm.hud_Canvas->child("HoseControls 3");
+  ASSERT_NE(gm.drive_Canvas->child("Controls"), nullptr);
+  GameObject& widgets = *gm.drive_Canvas->child("Controls");
+  ASSERT_TRUE(hose.active_self());
+  EXPECT_FALSE(widgets.active_in_hierarchy());
+  f.call(gm, "onPause");
+  f.frames(2);
+  f.call(gm, "onResume");
+  f.frames(2);
+  EXPECT_TRUE(gm.drive_Canvas->active_self());
+  EXPECT_FALSE(widgets.active_in_hierarchy());
+  EXPECT_TRUE(hose.active_self());
+  const glm::vec3 at = f.player().position();
+  f.engine.input().set(Action::accelerate, true);
+  f.frames(120);
+  f.engine.input().set(Action::accelerate, false);
+  EXPECT_LT(glm::distance(f.player().position(), at), 0.5f);
+}
+
 }  // namespace
 }  // namespace rc::testing
