@@ -175,7 +175,8 @@ DriveInput VehicleController::gather_input() {
   float keys = 0.0f;
   float axis = 0.0f;
   const GameObject* controls = driving_controls.get_if();
-  if (use_device_input && !controls_covered && (!controls || controls->active_in_hierarchy())) {
+  const bool taken_away = use_device_input && !controls_covered && controls && !controls->active_in_hierarchy();
+  if (use_device_input && !controls_covered && !taken_away) {
     const Input& in = engine().input();
     // Like the steer, a held key builds the pedal: part of it at once, all of it after a moment.
     const bool key = in.held(Action::accelerate);
@@ -200,6 +201,17 @@ DriveInput VehicleController::gather_input() {
     axis = es;
   }
   d.handbrake = d.handbrake || e.handbrake;
+  // Taken away at speed (the fire stop's hose), the car stops where it is rather than coasting
+  // on past the stop with nothing left to brake it.
+  // The brakes while it rolls, then the handbrake: a brake held at a standstill backs a car up.
+  if (taken_away && d.throttle <= 0.0f) {
+    if (std::abs(speed_kmh) > 2.0f) {
+      d.brake = 1.0f;
+      d.brake_by_player = false;
+    } else {
+      d.handbrake = true;
+    }
+  }
 
   // Keys build the steer with hold time; turning the other way first unwinds, twice as fast.
   const float dt = Time::fixed_delta;

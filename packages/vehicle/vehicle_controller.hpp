@@ -40,7 +40,8 @@ class VehicleController : public Script<VehicleController> {
   // Reads engine.input() (keyboard, gamepad); off for traffic or a script-driven car.
   bool use_device_input = true;
   // The car's on-screen driving controls: when set, the devices drive only while they are
-  // shown, so a level that hides them (instructions, cutscenes, pause, an ending) stops the car.
+  // shown, so a level that hides them (instructions, cutscenes, pause, an ending) stops the car:
+  // while they are hidden the brakes hold it (never into reverse) unless a script drives it.
   Ref<GameObject> driving_controls;
   // Set by the driving controls while a panel lies over them (a level's end card): the devices
   // wait then too, as a tap on the covered pedals would do nothing.

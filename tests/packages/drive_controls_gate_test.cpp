@@ -39,5 +39,32 @@ TEST(DriveControlsGate, DevicesDriveOnlyWhileTheControlsAreShown) {
   }
 }
 
+// Taken away at speed, the car stops where it is and stays there: it neither coasts on with
+// nothing to brake it nor, held on the brake at a standstill, backs up. A script still drives it.
+TEST(DriveControlsGate, HiddenControlsBringARollingCarToAStandAndHoldIt) {
+  PhysicsFixture f;
+  f.ground(2000.0f);
+  GameObject& car = build_car(f.engine, city_setup(car_preset(0)), "Car");
+  VehicleController& vc = *car.get<VehicleController>();
+  vc.engine_running = true;
+  GameObject& controls = build_drive_controls(f.engine, vc);
+  f.frames(20);
+  f.engine.input().set(Action::accelerate, true);
+  for (int i = 0; i < 600 && vc.speed_kmh < 40.0f; ++i) f.frames(1);
+  f.engine.input().set(Action::accelerate, false);
+  ASSERT_GE(vc.speed_kmh, 40.0f);
+  const glm::vec3 from = car.position();
+  controls.set_active(false);
+  f.frames(180);
+  EXPECT_LT(glm::distance(car.position(), from), 15.0f) << "coasted on";
+  EXPECT_NEAR(vc.speed_kmh, 0.0f, 0.5f);
+  const glm::vec3 stood = car.position();
+  f.frames(300);
+  EXPECT_LT(glm::distance(car.position(), stood), 0.2f) << "backed up";
+  vc.external_input.throttle = 1.0f;
+  f.frames(60);
+  EXPECT_GT(vc.speed_kmh, 5.0f) << "a script drives it still";
+}
+
 }  // namespace
 }  // namespace rc::testing
