@@ -82,6 +82,7 @@ GameObject& build_traffic_car(Engine& engine, GameObject& parent, int number, co
   follower.mode = WaypointFollower::Mode::force;
   follower.max_force = traffic_drive_force;
   follower.yield_tag = "Player";  // stands after a bump, then drives on
+  follower.body_range = 40.0f;    // a body only where the player can reach it soon
   follower.points = loop.points;
   follower.current = at.next;
   follower.speed = TrafficAI::cruise_speed;

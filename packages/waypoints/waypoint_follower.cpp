@@ -25,6 +25,7 @@ TypeInfo WaypointFollower::reflect() {
       .field("path", &WaypointFollower::path)
       .field("yield_tag", &WaypointFollower::yield_tag)
       .field("yield_seconds", &WaypointFollower::yield_seconds)
+      .field("body_range", &WaypointFollower::body_range)
       .op("restart_from_nearest", &WaypointFollower::restart_from_nearest);
 }
 
@@ -54,12 +55,36 @@ void WaypointFollower::restart_from_nearest() {
 }
 
 void WaypointFollower::update() {
-  if (mode == Mode::kinematic) advance(engine().time().delta(), false);
+  if (mode == Mode::kinematic || on_path_) advance(engine().time().delta(), false);
 }
 
 void WaypointFollower::fixed_update() {
-  if (mode == Mode::force) advance(Time::fixed_delta, true);
+  if (mode == Mode::force) {
+    choose_body_or_path();
+    if (!on_path_) advance(Time::fixed_delta, true);
+  }
   yield_left_ = std::max(0.0f, yield_left_ - Time::fixed_delta);
+}
+
+void WaypointFollower::choose_body_or_path() {
+  Rigidbody* rb = object().get<Rigidbody>();
+  if (body_range <= 0.0f || yield_tag.empty() || !rb) {
+    on_path_ = false;
+    return;
+  }
+  const GameObject* other = engine().find_with_tag(yield_tag);
+  glm::vec3 to = other ? other->position() - object().position() : glm::vec3(INFINITY);
+  to.y = 0.0f;
+  const float d = glm::length(to);
+  // Ten metres between the two switches, so a car at the edge does not flip every step.
+  if (on_path_ && d < body_range) {
+    on_path_ = false;
+    rb->set_kinematic(false);
+    rb->set_velocity(object().forward() * std::max(0.0f, speed));  // goes on at its pace
+  } else if (!on_path_ && d > body_range + 10.0f && !yielding()) {
+    on_path_ = true;
+    rb->set_kinematic(true);
+  }
 }
 
 void WaypointFollower::yield_to(const Collision& collision, bool hit) {

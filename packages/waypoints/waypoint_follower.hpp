@@ -33,6 +33,10 @@ class WaypointFollower : public Script<WaypointFollower> {
   // empty yields to nothing.
   std::string yield_tag;
   float yield_seconds = 1.5f;
+  // Force mode: farther than this from the object tagged `yield_tag` the body turns kinematic
+  // and follows the path as in kinematic mode, so a far car costs no contact tests with the
+  // ground it glides over; 0 keeps it a body always.
+  float body_range = 0.0f;
 
   int current = 0;                // index of the point being driven to
   bool finished = false;          // reached the end of a non-looping path
@@ -53,7 +57,9 @@ class WaypointFollower : public Script<WaypointFollower> {
  private:
   void advance(float dt, bool physics_step);
   void yield_to(const Collision& collision, bool hit);
+  void choose_body_or_path();
   float yield_left_ = 0.0f;
+  bool on_path_ = false;  // kinematic while far from `yield_tag`
 };
 
 }  // namespace rc

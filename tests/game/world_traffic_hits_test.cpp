@@ -114,5 +114,27 @@ TEST(TrafficHits, ABumpFromBehindHoldsItAMomentThenItDrivesAway) {
   EXPECT_GT(f.traffic->get<Rigidbody>()->velocity().z, 0.5f * TrafficAI::cruise_speed);
 }
 
+// Far from the player a car is moved along its loop (no contact tests with the road under it);
+// near it, a body again, going on at its pace rather than from a standstill.
+TEST(TrafficHits, AFarCarFollowsItsPathAndBecomesABodyAtItsPaceAsThePlayerNears) {
+  HeadOn f(30.0f, 160.0f);
+  const Rigidbody& rb = *f.traffic->get<Rigidbody>();
+  f.frames(5);
+  ASSERT_TRUE(rb.is_kinematic());
+  const float z0 = f.traffic->position().z;
+  f.frames(60);
+  EXPECT_NEAR(z0 - f.traffic->position().z, TrafficAI::cruise_speed, 0.5f) << "moves along its loop while far";
+  bool became_body = false;
+  for (int i = 0; i < 900 && !became_body; ++i) {
+    f.vc->external_input.throttle = f.vc->speed_kmh < 30.0f ? 0.5f : 0.0f;
+    f.frames(1);
+    became_body = !rb.is_kinematic();
+  }
+  ASSERT_TRUE(became_body);
+  EXPECT_GT(f.traffic->position().z - f.player->position().z, 30.0f) << "well before the cars can touch";
+  f.frames(2);
+  EXPECT_NEAR(rb.velocity().z, -TrafficAI::cruise_speed, 0.5f);
+}
+
 }  // namespace
 }  // namespace rc
