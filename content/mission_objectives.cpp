@@ -662,7 +662,8 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
     ui_button(engine, panel, "Down", "DOWN", at({0.0f, 0.0f}, {pad.x - 60.0f, 180.0f}, {120.0f, 80.0f}), hose, "aim_down", {}, palette::neutral);
     ui_button(engine, panel, "Left", "LEFT", at({0.0f, 0.0f}, {0.0f, 90.0f}, {110.0f, 80.0f}), hose, "aim_left", {}, palette::neutral);
     ui_button(engine, panel, "Right", "RIGHT", at({0.0f, 0.0f}, {180.0f, 90.0f}, {110.0f, 80.0f}), hose, "aim_right", {}, palette::neutral);
-    ui_button(engine, panel, "Spray", "SPRAY", at({1.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}), hose, "spray", {}, palette::action);
+    hose.spray_button = &ui_button(engine, panel, "Spray", "SPRAY", at({1.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}), hose, "spray", {},
+                                   palette::action);
     // The keys are not the driving ones any more: say so, above the buttons.
     Image& keys = ui_image(engine, panel, "KeyHint", at({0.0f, 0.0f}, {0.0f, -52.0f}, {440.0f, 42.0f}), palette::bar);
     ui_text(engine, keys.object(), "KeyHintText", "ARROW KEYS AIM  -  SPACE: WATER ON/OFF", fill(), 20.0f, palette::text,

@@ -1,10 +1,12 @@
 #include "game/missions/HoseControls.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.hpp"
 #include "engine/input.hpp"
 #include "engine/particles.hpp"
+#include "engine/ui.hpp"
 
 namespace rc {
 
@@ -21,6 +23,7 @@ TypeInfo HoseControls::reflect() {
       .field("yaw", &HoseControls::yaw)
       .field("pitch", &HoseControls::pitch)
       .field("spraying", &HoseControls::spraying)
+      .field("spray_button", &HoseControls::spray_button)
       .op("aim_left", &HoseControls::aim_left)
       .op("aim_right", &HoseControls::aim_right)
       .op("aim_up", &HoseControls::aim_up)
@@ -38,11 +41,23 @@ void HoseControls::spray() {
     water->play();
   else
     water->stop();
+  show_state();
+}
+
+void HoseControls::show_state() {
+  if (Button* b = spray_button.get_if()) b->label = spraying ? "STOP" : "SPRAY";
 }
 
 void HoseControls::update() {
   const Input& in = engine().input();
   const float dt = engine().time().delta();
+  if (keys_from_driving_)
+    keys_from_driving_ = in.held(Action::left) || in.held(Action::right) || in.held(Action::accelerate) ||
+                         in.held(Action::brake) || std::abs(in.steer_axis) > 0.2f;
+  if (keys_from_driving_) {
+    if (in.pressed(Action::handbrake) || in.pressed(Action::horn)) spray();
+    return place_jet();
+  }
   yaw += (in.steer_axis + (in.held(Action::right) ? 1.0f : 0.0f) - (in.held(Action::left) ? 1.0f : 0.0f)) * turn_rate * dt;
   const float lift = (in.held(Action::accelerate) ? 1.0f : 0.0f) - (in.held(Action::brake) ? 1.0f : 0.0f);
   pitch = std::clamp(pitch + lift * turn_rate * dt, lowest, highest);
@@ -53,14 +68,20 @@ void HoseControls::update() {
 // The hose is on the roof only while its controls are in use.
 void HoseControls::on_enable() {
   if (GameObject* n = nozzle.get_if()) n->set_active(true);
+  keys_from_driving_ = true;
+  if (spray_again_ && !spraying && jet.get_if() && water.get_if()) spray();
+  spray_again_ = false;
+  show_state();
 }
 
 void HoseControls::on_disable() {
   if (GameObject* n = nozzle.get_if()) n->set_active(false);
+  spray_again_ = spraying;
   if (!spraying) return;
   if (GameObject* j = jet.get_if()) j->set_active(false);
   if (ParticleSystem* w = water.get_if()) w->stop();
   spraying = false;
+  show_state();
 }
 
 void HoseControls::place_jet() {

@@ -1,6 +1,7 @@
 // Level 3's fire as the player meets it: a shopfront and the car crashed into it burn as one
 // fire. Wherever the hose points, the level never ends while a flame still burns.
 #include "engine/particles.hpp"
+#include "engine/ui.hpp"
 #include "game/missions/FireFighter.hpp"
 #include "game/missions/HoseControls.hpp"
 #include "tests/game/mission_fixture.hpp"
@@ -73,6 +74,47 @@ TEST(FireLevel, APauseAtTheHoseLeavesTheCarWithTheHose) {
   f.frames(120);
   f.engine.input().set(Action::accelerate, false);
   EXPECT_LT(glm::distance(f.player().position(), at), 0.5f);
+}
+
+// The hose as a driver meets it: the accelerator still down from the drive in does not lift the
+// nozzle until it is let go, the spray button says what it does, and a pause does not leave the
+// water off.
+TEST(FireLevel, TheHoseTakesOverFromTheDriveWithoutSurprises) {
+  MissionFixture f;
+  f.prefs.set_int(key::LevelCompleted, 3);
+  f.drive(3);
+  f.warp_to(f.level_object(3, "StartPoint"));
+  f.frames(3);
+  f.engine.input().set(Action::accelerate, true);
+  f.warp_to(f.level_object(3, "EndPoint"));
+  f.frames(3);
+  GameManager& gm = f.gm();
+  HoseControls& hose = gm.hud_Canvas->child("HoseControls 3")->need<HoseControls>();
+  ASSERT_TRUE(hose.object().active_self());
+  const float pitch = hose.pitch;
+  f.frames(30);
+  EXPECT_EQ(hose.pitch, pitch) << "aimed by a key held from driving";
+  f.engine.input().set(Action::accelerate, false);
+  f.frames(2);
+  f.engine.input().set(Action::accelerate, true);
+  f.frames(6);
+  f.engine.input().set(Action::accelerate, false);
+  EXPECT_GT(hose.pitch, pitch) << "a fresh press aims";
+
+  Button& button = *hose.object().child("Spray")->get<Button>();
+  EXPECT_EQ(button.label, "SPRAY");
+  f.call(hose, "spray");
+  EXPECT_EQ(button.label, "STOP");
+  f.call(gm, "onPause");
+  f.frames(2);
+  EXPECT_FALSE(hose.spraying);
+  f.call(gm, "onResume");
+  f.frames(2);
+  EXPECT_TRUE(hose.spraying);
+  EXPECT_TRUE(hose.jet->active_self());
+  EXPECT_EQ(button.label, "STOP");
+  f.call(hose, "spray");
+  EXPECT_EQ(button.label, "SPRAY");
 }
 
 }  // namespace
