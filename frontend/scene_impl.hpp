@@ -240,8 +240,10 @@ struct SceneRenderer::Impl {
     int taps = 0;
     GLint view_proj = -1, shadow_matrix = -1, shadow_texel = -1, shadow_bias = -1, sun_dir = -1, sun_color = -1, ambient = -1,
           camera_pos = -1, fog_color = -1, fog = -1;
+    bool sharper_ground = false;  // its ground takes a level bias instead of its own choice
   };
   MeshProgram mesh_progs[2][3];  // without and with the distance in alpha
+  bool sharper_ground = false;    // of the program bound for colour
   GLint d_view_proj;
   GLint s_inv_view_proj, s_top, s_horizon, s_fog_color, s_sun_dir, s_sun_color, s_time, s_clouds;
   GLint p_view_proj, p_right, p_up;

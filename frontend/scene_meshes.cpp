@@ -17,7 +17,8 @@ namespace {
 
 // Compiled once per shadow form (SHADOW_TAPS 0, 1 or 4), with and without the distance code
 // the edge pass reads: a software rasterizer runs every branch of a shader, so a level without
-// shadows must not carry their code (nor, at that level, the sun's highlight).
+// shadows must not carry their code. Below the 4-tap form the light is taken per vertex and
+// the sun's highlight goes: pixels are what a software rasterizer pays for.
 const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -31,8 +32,17 @@ layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_params;
 uniform mat4 u_view_proj;
 uniform vec3 u_camera_pos;
-out vec3 v_to_camera;
+#if VERTEX_LIGHT
+// Lit per vertex: the city's faces are flat, so over a face that is what each pixel would get.
+uniform vec3 u_sun_dir;
+uniform vec2 u_fog;
+out vec3 v_light;  // hemisphere, sun, fog
+#else
 out vec3 v_normal;
+#endif
+#if !VERTEX_LIGHT || CODE_DISTANCE
+out vec3 v_to_camera;
+#endif
 out vec2 v_uv;
 #if SHADOW_TAPS > 0
 uniform mat4 u_shadow_matrix;
@@ -52,21 +62,37 @@ void main() {
   vec3 c2 = vec3(i_m0.z, i_m1.z, i_m2.z);
   // Cofactor matrix: right normals under any scale, without an inverse per vertex.
   vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
-  v_normal = n * sign(dot(c0, cross(c1, c2)));
-  v_to_camera = u_camera_pos - w;
+  n = normalize(n * sign(dot(c0, cross(c1, c2))));
+  vec3 to_camera = u_camera_pos - w;
   v_uv = a_uv * i_params.xy;
 #if SHADOW_TAPS > 0
-  v_shadow = (u_shadow_matrix * vec4(w + normalize(v_normal) * u_shadow_normal_bias, 1.0)).xyz;
+  v_shadow = (u_shadow_matrix * vec4(w + n * u_shadow_normal_bias, 1.0)).xyz;
 #endif
   v_tint = vec4(a_color.a > 0.5 ? i_color.rgb * a_color.rgb : a_color.rgb, a_color.a);
   v_extra = vec3(i_params.w, clamp(i_params.z + a_glow, 0.0, 1.0), i_color.a);
   gl_Position = u_view_proj * vec4(w, 1.0);
+#if VERTEX_LIGHT
+  // Haze by depth, not distance: depth is affine over a face, so a big one (the ground under
+  // the camera) gets it right between far corners.
+  v_light = vec3(0.95 + 0.23 * n.y, max(dot(n, u_sun_dir), 0.0), gl_Position.w * u_fog.x + u_fog.y);
+#else
+  v_normal = n;
+#endif
+#if !VERTEX_LIGHT || CODE_DISTANCE
+  v_to_camera = to_camera;
+#endif
 }
 )";
 
 const char* mesh_fs = R"(
-in vec3 v_to_camera;
+#if VERTEX_LIGHT
+in vec3 v_light;
+#else
 in vec3 v_normal;
+#endif
+#if !VERTEX_LIGHT || CODE_DISTANCE
+in vec3 v_to_camera;
+#endif
 in vec2 v_uv;
 #if SHADOW_TAPS > 0
 in vec3 v_shadow;
@@ -89,7 +115,9 @@ float shadow_at() {
 #else
   // Off the map sideways the fade below gives 1 whatever the clamped lookup says.
   vec3 s = v_shadow;
+#if !VERTEX_LIGHT
   if (s.z >= 1.0) return 1.0;
+#endif
 #if SHADOW_TAPS == 1
   float r = textureLod(u_shadow, s, 0.0);
 #else
@@ -98,7 +126,12 @@ float shadow_at() {
                     textureLod(u_shadow, s + vec3(-t, t, 0.0), 0.0) + textureLod(u_shadow, s + vec3(t, t, 0.0), 0.0));
 #endif
   vec2 e = abs(s.xy - 0.5) * 2.0;
+#if VERTEX_LIGHT
+  // Nothing above ground lies beyond the map's far side; a linear fade is as good here.
+  return mix(r, 1.0, clamp(max(e.x, e.y) * 4.0 - 3.0, 0.0, 1.0));
+#else
   return mix(r, 1.0, smoothstep(0.75, 1.0, max(e.x, e.y)));
+#endif
 #endif
 }
 
@@ -121,8 +154,21 @@ vec4 surface(vec2 uv, float layer) {
 void main() {
   // Painted parts take the material's colour and texture; texture alpha 0 marks paint that
   // keeps its own colour (road lines, mortar, window glass). Fixed parts keep theirs.
+#if VERTEX_LIGHT
+  vec4 tex = texture(u_textures, vec3(v_uv, v_extra.x));
+#else
   vec4 tex = surface(v_uv, v_extra.x);
+#endif
   vec3 albedo = v_tint.a > 0.5 ? mix(tex.rgb, tex.rgb * v_tint.rgb, tex.a) : v_tint.rgb;
+#if VERTEX_LIGHT
+  // The sun's factor is 0 facing away, so the shadow needs no test of its own.
+  vec3 color = albedo * (u_ambient * v_light.x + u_sun_color * (v_light.y * shadow_at()));
+  color = mix(color, albedo * 1.2, v_extra.y);
+  float f = clamp(v_light.z, 0.0, 1.0);
+#if CODE_DISTANCE
+  float d = length(v_to_camera);
+#endif
+#else
   vec3 n = normalize(v_normal);
   float ndl = dot(n, u_sun_dir);
   float sh = ndl > 0.0 ? shadow_at() : 0.0;
@@ -143,6 +189,7 @@ void main() {
   vec3 color = albedo * (hemi + u_sun_color * max(ndl, 0.0) * sh) + u_sun_color * spec;
   color = mix(color, albedo * 1.2, v_extra.y);
   float f = clamp(d * u_fog.x + u_fog.y, 0.0, 1.0);
+#endif
   // Opaque pixels of the screen's world carry their distance in alpha (logarithmic, 0.25 m to
   // 1 km) for the edge pass; see scene_smoothing.cpp.
 #if CODE_DISTANCE
@@ -162,6 +209,8 @@ bool SceneRenderer::Impl::init_meshes(std::string& error) {
     // The distance code costs a fifth of a frame where no edge pass reads it.
     std::string define = "#define SHADOW_TAPS " + std::to_string(taps[i % 3]);
     define += i < 3 ? "\n#define CODE_DISTANCE 0\n" : "\n#define CODE_DISTANCE 1\n";
+    // High keeps its light per pixel, the highlight included.
+    define += taps[i % 3] < 4 ? "#define VERTEX_LIGHT 1\n" : "#define VERTEX_LIGHT 0\n";
     MeshProgram& m = mesh_progs[i / 3][i % 3];
     m.taps = taps[i % 3];
     m.prog = gl::make_program((define + mesh_vs).c_str(), (define + mesh_fs).c_str(), error);
@@ -177,6 +226,7 @@ bool SceneRenderer::Impl::init_meshes(std::string& error) {
     m.camera_pos = u("u_camera_pos");
     m.fog_color = u("u_fog_color");
     m.fog = u("u_fog");
+    m.sharper_ground = taps[i % 3] < 4;
     glUseProgram(m.prog.id());
     glUniform1i(u("u_textures"), 0);
     glUniform1i(u("u_shadow"), 1);
@@ -320,14 +370,22 @@ int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& list, bool depth_only, 
   upload_instances();
   // Ground layers too close for the depth buffer far away: the one drawn first keeps the pixel.
   bool strict = false;
+  // Ground is seen slanted: textures 1.5 levels sharper keep road markings as anisotropic
+  // filtering would, where the shader has no finer choice of its own. Set per draw: a level
+  // bias per pixel costs a software sampler dearly.
+  const bool bias = !depth_only && sharper_ground;
   for (const DrawBatch& b : plan.batches) {
     if ((b.ground != Ground::none) != strict) {
       strict = !strict;
       glDepthFunc(strict ? GL_LESS : GL_LEQUAL);
+      if (bias) glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, strict ? -1.5f : 0.0f);
     }
     draw_mesh(static_cast<std::size_t>(b.mesh), b.first, b.count, depth_only);
   }
-  if (strict) glDepthFunc(GL_LEQUAL);
+  if (strict) {
+    glDepthFunc(GL_LEQUAL);
+    if (bias) glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, 0.0f);
+  }
   return static_cast<int>(plan.batches.size());
 }
 
