@@ -44,7 +44,7 @@ const std::vector<MissionLevel>& mission_levels() {
        .start = "start_6", .start_point = "court", .end_point = "prison", .kind = MissionKind::prisoner,
        .lost = "The accomplice's car reached the court first.",
        .stop_title = "COURT", .stop_hint = "Drive into the blue gate to collect the prisoner",
-       .stop_done = "Prisoner on board - now to the prison before the accomplice!"},
+       .stop_done = "Prisoner on board - now take him to the prison!"},
       {.title = "Chase",
        .story = "A getaway car is fleeing the scene of a robbery. Catch it and ram it until it can go no "
                 "further, before it reaches its escape route.",

@@ -30,6 +30,8 @@ constexpr float wheel_radius = 0.36f;
 constexpr int cars_wanted = 32;
 // Newtons to keep to the path's speed: a brisk car's pull and brakes, never a bulldozer's.
 constexpr float traffic_drive_force = 12000.0f;
+// Standing, less than any car's pull in reverse: the player can always push one aside.
+constexpr float traffic_hold_force = 2500.0f;
 
 constexpr glm::vec4 paints[] = {{0.80f, 0.12f, 0.10f, 1.0f}, {0.15f, 0.32f, 0.75f, 1.0f}, {0.92f, 0.92f, 0.90f, 1.0f},
                                 {0.12f, 0.12f, 0.14f, 1.0f}, {0.95f, 0.75f, 0.10f, 1.0f}, {0.20f, 0.55f, 0.30f, 1.0f},
@@ -81,6 +83,7 @@ GameObject& build_traffic_car(Engine& engine, GameObject& parent, int number, co
   WaypointFollower& follower = car.add<WaypointFollower>();
   follower.mode = WaypointFollower::Mode::force;
   follower.max_force = traffic_drive_force;
+  follower.hold_force = traffic_hold_force;
   follower.yield_tag = "Player";  // stands after a bump, then drives on
   follower.body_range = 40.0f;    // a body only where the player can reach it soon
   follower.points = loop.points;

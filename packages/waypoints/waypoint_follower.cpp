@@ -26,6 +26,7 @@ TypeInfo WaypointFollower::reflect() {
       .field("yield_tag", &WaypointFollower::yield_tag)
       .field("yield_seconds", &WaypointFollower::yield_seconds)
       .field("body_range", &WaypointFollower::body_range)
+      .field("hold_force", &WaypointFollower::hold_force)
       .op("restart_from_nearest", &WaypointFollower::restart_from_nearest);
 }
 
@@ -145,7 +146,11 @@ void WaypointFollower::advance(float dt, bool physics_step) {
     if (keep_height) dv.y = 0.0f;
     glm::vec3 force = dv * (rb->mass / dt);
     const float f = glm::length(force);
-    if (f > max_force && f > 0.0f) force *= max_force / f;
+    // Standing, it holds with no more than hold_force: a car can still shove it out of its way
+    // (one pinned between it and a wall backs out).
+    const bool standing = glm::length(want) < 1e-3f && glm::length(glm::vec2(v.x, v.z)) < 1.0f;
+    const float most = standing ? std::min(max_force, hold_force) : max_force;
+    if (f > most && f > 0.0f) force *= most / f;
     rb->add_force(force);
   } else if (speed > 0.0f) {
     o.set_position(pos + dir * std::min(speed * dt, dist));

@@ -2,6 +2,7 @@
 // Moves its object along a path of points at `speed`, turning toward the next point; the game
 // reads and writes the speed and switches the component on and off. Kinematic mode moves the
 // transform (a kinematic body follows it); force mode steers a dynamic body by its velocity.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class WaypointFollower : public Script<WaypointFollower> {
   bool keep_height = true;        // move in the ground plane; the object keeps its height
   Mode mode = Mode::kinematic;
   float max_force = 8000.0f;      // force mode: newtons available to reach the wanted velocity
+  float hold_force = INFINITY;    // force mode: the most it holds still with once nearly stopped
   // Force mode: a hit from a body tagged so (or under one) holds this one still for
   // `yield_seconds`, and one resting against its front holds it until it has gone as long;
   // empty yields to nothing.

@@ -116,6 +116,21 @@ TEST(TrafficHits, ABumpFromBehindHoldsItAMomentThenItDrivesAway) {
 
 // Far from the player a car is moved along its loop (no contact tests with the road under it);
 // near it, a body again, going on at its pace rather than from a standstill.
+// Backed into a traffic car that stands waiting for it (a wall ahead, say), the player's car
+// shoves it back rather than being pinned there.
+TEST(TrafficHits, AStandingCarGivesWayToAPlayerBackingIntoIt) {
+  HeadOn f(0.0f, -7.5f, false);
+  f.frames(60);  // its front sensor sees the player: it stands
+  ASSERT_LT(glm::length(f.traffic->get<Rigidbody>()->velocity()), 0.1f);
+  const float player_z = f.player->position().z;
+  const float traffic_z = f.traffic->position().z;
+  f.vc->external_input.brake = 1.0f;  // held at a standstill: reverse
+  f.frames(300);
+  f.vc->external_input.brake = 0.0f;
+  EXPECT_LT(f.player->position().z, player_z - 2.0f);
+  EXPECT_LT(f.traffic->position().z, traffic_z - 1.0f) << "pushed back";
+}
+
 TEST(TrafficHits, AFarCarFollowsItsPathAndBecomesABodyAtItsPaceAsThePlayerNears) {
   HeadOn f(30.0f, 160.0f);
   const Rigidbody& rb = *f.traffic->get<Rigidbody>();
