@@ -189,7 +189,8 @@ void build_loading_panel(Engine& engine, GameObject& canvas, gui& menu) {
                            ImageStyle::sprite, "steering_wheel");
   // A slow gauge: it ends its turn about as the bar reaches the level.
   needle.object().add<NextLoading1>().rotateSpeed = 46.0f;
-  ui_text(engine, panel, "Tip", "Tip: brake early and keep off the kerbs - every scrape counts.",
+  // Both modes load behind it: a scrape costs a parking level, not a mission.
+  ui_text(engine, panel, "Tip", "Tip: brake before a turn, not in it - and keep off the kerbs.",
           at({0.5f, 1.0f}, {0.0f, -60.0f}, {880.0f, 40.0f}), 26.0f, palette::text_dim);
   Startloading& loader = panel.add<Startloading>();
   loader.load = &bar;
