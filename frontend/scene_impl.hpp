@@ -196,12 +196,19 @@ struct SceneRenderer::Impl {
   gl::Texture world_color;
   gl::Renderbuffer world_depth;
   int world_w = 0, world_h = 0;
-  // The smoothed world of a still view, kept so that only what changed is smoothed again; its
-  // depth holds the pass's marks.
+  // The smoothed world of a still view, kept so that only what changed is smoothed again.
   gl::Framebuffer smooth_fbo;
   gl::Texture smooth_color;
-  gl::Renderbuffer smooth_depth;
-  ScreenPass copy_pass, scaled_pass, mark_pass, smooth_pass;
+  ScreenPass copy_pass, scaled_pass, block_pass, edge_pass;
+  // Which 4x4 blocks of the world an outline crosses, read back so that the smoothing is drawn
+  // over runs of those blocks only.
+  gl::Framebuffer block_fbo;
+  gl::Texture block_tex;
+  int block_w = 0, block_h = 0;
+  std::vector<std::uint8_t> block_marks;
+  std::vector<glm::vec2> edge_vertices;
+  gl::Buffer edge_vbo;
+  gl::VertexArray edge_vao;
   gl::VertexArray pass_vao;
   int texture_filter = -1;
 
@@ -277,6 +284,9 @@ struct SceneRenderer::Impl {
   void ensure_world_target(int w, int h);
   bool init_smoothing(std::string& error);
   void ensure_smooth_target();
+  void ensure_block_target();
+  // The outlines' blocks inside `area` as triangles in edge_vbo; returns how many vertices.
+  int mark_blocks(glm::ivec4 area);
   void run_pass(const ScreenPass& pass, GLuint source, glm::vec2 size, float z);
   // The world target onto the screen, scaled to it.
   void present_world(int width, int height);

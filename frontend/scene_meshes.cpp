@@ -166,7 +166,7 @@ void main() {
   color = mix(color, albedo * 1.2, v_extra.y);
   float f = clamp(v_light.z, 0.0, 1.0);
 #if CODE_DISTANCE
-  float d = length(v_to_camera);
+  float dd = max(dot(v_to_camera, v_to_camera), 1e-8);
 #endif
 #else
   vec3 n = normalize(v_normal);
@@ -191,9 +191,10 @@ void main() {
   float f = clamp(d * u_fog.x + u_fog.y, 0.0, 1.0);
 #endif
   // Opaque pixels of the screen's world carry their distance in alpha (logarithmic, 0.25 m to
-  // 1 km) for the edge pass; see scene_smoothing.cpp.
+  // 1 km, clamped by the target) for the edge pass; see scene_smoothing.cpp. A float's bits read
+  // as an integer are its logarithm, piecewise linear: a log2 per pixel cost a fifth of a frame.
 #if CODE_DISTANCE
-  float coded = clamp((log2(max(d, 0.25)) + 2.0) / 12.0, 0.0, 1.0);
+  float coded = float(floatBitsToInt(dd)) * (1.0 / (24.0 * 8388608.0)) + (1.0 / 6.0 - 127.0 / 24.0);
   frag = vec4(mix(color, u_fog_color, f), v_extra.z < 0.999 ? v_extra.z : coded);
 #else
   frag = vec4(mix(color, u_fog_color, f), v_extra.z);
@@ -206,7 +207,7 @@ void main() {
 bool SceneRenderer::Impl::init_meshes(std::string& error) {
   const int taps[3] = {0, 1, 4};
   for (int i = 0; i < 6; ++i) {
-    // The distance code costs a fifth of a frame where no edge pass reads it.
+    // Map targets are shown with their alpha: only the screen's world carries the code.
     std::string define = "#define SHADOW_TAPS " + std::to_string(taps[i % 3]);
     define += i < 3 ? "\n#define CODE_DISTANCE 0\n" : "\n#define CODE_DISTANCE 1\n";
     // High keeps its light per pixel, the highlight included.

@@ -1,7 +1,11 @@
 // The world drawn off screen comes to the screen through full-screen passes: a copy (scaled up
-// at Low), or a copy that marks the outlines and then an average over the marked pixels. They are
-// draws, never framebuffer blits: a software driver blits on the calling thread once all drawing
-// before it is done, while a draw is rasterized by its workers like any other.
+// at Low), or a copy with the outlines smoothed over it. They are draws, never framebuffer blits:
+// a software driver blits on the calling thread once all drawing before it is done, while a draw
+// is rasterized by its workers like any other. A software rasterizer also runs every branch of a
+// shader and writing depth from one costs it a pass's worth, so the smoothing is not a
+// full-screen pass that skips unmarked pixels: a small pass marks the 4x4 blocks that outlines
+// cross (a few in a hundred), read back, and the smoothing is drawn over runs of those blocks.
+#include <algorithm>
 #include <string>
 
 #include "frontend/scene_impl.hpp"
@@ -33,56 +37,67 @@ out vec4 frag;
 void main() { frag = textureLod(u_world, gl_FragCoord.xy * u_texel, 0.0); }
 )";
 
+// A quad in world pixels, for the smoothing over marked blocks.
+const char* edge_vs = R"(
+layout(location = 0) in vec2 a_pixel;
+uniform vec2 u_texel;
+uniform float u_z;
+void main() { gl_Position = vec4(a_pixel * u_texel * 2.0 - 1.0, u_z, 1.0); }
+)";
+
 // Jagged edges are where one thing stands in front of another. The world's opaque pixels carry
-// their distance in alpha, so a pixel whose distance differs from a neighbour's lies on an
-// outline; textures with contrast (windows, road lines) make no edges, as they did to a test by
-// brightness alone. The copy marks those pixels in the depth buffer: a software rasterizer runs
-// the code after a discard for every pixel, but skips a whole block of pixels that fail the
-// depth test. Unfiltered reads are the cheapest there are to it.
-const char* mark_fs = R"(
+// their distance in alpha, so a pixel whose code differs from a neighbour's by 0.025 (a fifth of
+// the distance) lies on an outline; textures with contrast (windows, road lines) make none.
+const char* outline_glsl = R"(
 uniform sampler2D u_world;
 uniform vec2 u_texel;
-out vec4 frag;
-float at(ivec2 p, ivec2 hi) { return texelFetch(u_world, clamp(p, ivec2(0), hi), 0).a; }
-void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 hi = ivec2(1.0 / u_texel + 0.5) - 1;
-  frag = texelFetch(u_world, p, 0);
-  float c = frag.a;
-  float jump = max(max(abs(at(p + ivec2(1, 0), hi) - c), abs(at(p - ivec2(1, 0), hi) - c)),
-                   max(abs(at(p + ivec2(0, 1), hi) - c), abs(at(p - ivec2(0, 1), hi) - c)));
-  // 0.025 of the code is a fifth of the distance.
-  gl_FragDepth = jump < 0.025 ? 1.0 : 0.0;
-}
+const float outline_jump = 0.025;
+float code_at(ivec2 p, ivec2 last) { return texelFetch(u_world, clamp(p, ivec2(0), last), 0).a; }
 )";
 
-// The same marks from two gathers of alpha: one at the pixel's lower left corner (left, below,
-// itself), one at its upper right (right, above); the sampler clamps at the border.
-const char* gather_mark_fs = R"(
-#extension GL_ARB_texture_gather : require
-uniform sampler2D u_world;
-uniform vec2 u_texel;
-out vec4 frag;
-void main() {
-  vec2 corner = floor(gl_FragCoord.xy) * u_texel;
-  vec4 lo = textureGather(u_world, corner, 3);
-  vec4 hi = textureGather(u_world, corner + u_texel, 3);
-  frag = texelFetch(u_world, ivec2(gl_FragCoord.xy), 0);
-  vec4 jump = abs(vec4(lo.x, lo.z, hi.x, hi.z) - frag.a);
-  gl_FragDepth = max(max(jump.x, jump.y), max(jump.z, jump.w)) < 0.025 ? 1.0 : 0.0;
+// One pixel per 4x4 block of the world: 1 where an outline crosses it, from the jumps between
+// each of its pixels and the four neighbours.
+std::string block_mark_fs() {
+  std::string s = outline_glsl;
+  s += "out vec4 frag;\nvoid main() {\n  ivec2 o = ivec2(gl_FragCoord.xy) * 4;\n  ivec2 last = ivec2(1.0 / u_texel + 0.5) - 1;\n";
+  // The block with a ring of neighbours, corners left out; unrolled, as a software compiler keeps
+  // a looped array in memory.
+  auto name = [](int x, int y) {
+    std::string n = "c";
+    n += std::to_string(x + 1);
+    n += std::to_string(y + 1);
+    return n;
+  };
+  for (int y = -1; y <= 4; ++y)
+    for (int x = -1; x <= 4; ++x) {
+      if ((x == -1 || x == 4) && (y == -1 || y == 4)) continue;
+      s += "  float " + name(x, y) + " = code_at(o + ivec2(" + std::to_string(x) + ", " + std::to_string(y) + "), last);\n";
+    }
+  s += "  float jump = 0.0;\n";
+  for (int a = 0; a < 4; ++a)
+    for (int b = -1; b < 4; ++b) {
+      s += "  jump = max(jump, abs(" + name(b, a) + " - " + name(b + 1, a) + "));\n";
+      s += "  jump = max(jump, abs(" + name(a, b) + " - " + name(a, b + 1) + "));\n";
+    }
+  s += "  frag = vec4(jump < outline_jump ? 0.0 : 1.0);\n}\n";
+  return s;
 }
-)";
 
-// On the marked pixels: averaged along the edge that the four blocks' lumas show, further the
-// closer it runs to an axis (where the stairs are long); the shorter average is kept where the
-// longer one would leave the blocks' range.
-const char* smooth_fs = R"(
-uniform sampler2D u_world;
-uniform vec2 u_texel;
+// Over the marked blocks: outline pixels averaged along the edge that the four blocks' lumas
+// show, further the closer it runs to an axis (where the stairs are long); the shorter average
+// is kept where the longer one would leave the blocks' range. The block's other pixels are copied.
+std::string edge_fs() {
+  std::string s = outline_glsl;
+  s += R"(
 out vec4 frag;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(vec2 uv) { return textureLod(u_world, uv, 0.0).rgb; }
 void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = ivec2(1.0 / u_texel + 0.5) - 1;
+  vec4 own = texelFetch(u_world, p, 0);
+  float jump = max(max(abs(code_at(p + ivec2(1, 0), last) - own.a), abs(code_at(p - ivec2(1, 0), last) - own.a)),
+                   max(abs(code_at(p + ivec2(0, 1), last) - own.a), abs(code_at(p - ivec2(0, 1), last) - own.a)));
   vec2 uv = gl_FragCoord.xy * u_texel;
   vec2 t = u_texel * 0.5;
   float nw = luma(at(uv - t)), se = luma(at(uv + t));
@@ -95,12 +110,14 @@ void main() {
   vec3 a = 0.5 * (at(uv - dir / 6.0) + at(uv + dir / 6.0));
   vec3 b = a * 0.5 + 0.25 * (at(uv - dir * 0.5) + at(uv + dir * 0.5));
   float lb = luma(b);
-  frag = vec4(lb < lo || lb > hi ? a : b, 1.0);
+  frag = vec4(jump < outline_jump ? own.rgb : lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
+  return s;
+}
 
-bool make_pass(const char* fs, ScreenPass& pass, std::string& error) {
-  pass.prog = gl::make_program(pass_vs, fs, error);
+bool make_pass(const char* fs, ScreenPass& pass, std::string& error, const char* vs = pass_vs) {
+  pass.prog = gl::make_program(vs, fs, error);
   if (!pass.prog) return false;
   pass.texel = gl::uniform(pass.prog, "u_texel");
   pass.z = gl::uniform(pass.prog, "u_z");
@@ -112,13 +129,18 @@ bool make_pass(const char* fs, ScreenPass& pass, std::string& error) {
 }  // namespace
 
 bool SceneRenderer::Impl::init_smoothing(std::string& error) {
-  if (!make_pass(copy_fs, copy_pass, error) || !make_pass(scaled_fs, scaled_pass, error) || !make_pass(mark_fs, mark_pass, error) ||
-      !make_pass(smooth_fs, smooth_pass, error))
+  if (!make_pass(copy_fs, copy_pass, error) || !make_pass(scaled_fs, scaled_pass, error) ||
+      !make_pass(block_mark_fs().c_str(), block_pass, error) || !make_pass(edge_fs().c_str(), edge_pass, error, edge_vs))
     return false;
-  // Without gathers (an old driver) the marks take four more plain reads.
-  std::string no_gather;
-  if (ScreenPass gathered; make_pass(gather_mark_fs, gathered, no_gather)) mark_pass = std::move(gathered);
   pass_vao = gl::make_vertex_array();
+  edge_vbo = gl::make_buffer();
+  edge_vao = gl::make_vertex_array();
+  glBindVertexArray(edge_vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, edge_vbo.id());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
 }
 
@@ -144,6 +166,45 @@ void SceneRenderer::Impl::present_world(int width, int height) {
   glEnable(GL_CULL_FACE);
 }
 
+int SceneRenderer::Impl::mark_blocks(glm::ivec4 area) {
+  ensure_block_target();
+  const glm::ivec4 b(area.x / 4, area.y / 4, (area.z + 3) / 4, (area.w + 3) / 4);
+  const int bw = b.z - b.x, bh = b.w - b.y;
+  glBindFramebuffer(GL_FRAMEBUFFER, block_fbo.id());
+  glViewport(0, 0, block_w, block_h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(b.x, b.y, bw, bh);
+  run_pass(block_pass, world_color.id(), glm::vec2(world_w, world_h), 0.0f);
+  glDisable(GL_SCISSOR_TEST);
+  // Waits for the world, which is drawn by then in any case; the copy and the rest of the frame's
+  // drawing then overlap with the CPU's work on it.
+  block_marks.resize(static_cast<std::size_t>(bw * bh));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(b.x, b.y, bw, bh, GL_RED, GL_UNSIGNED_BYTE, block_marks.data());
+  // Each run of marked blocks along a row is one quad, cut to the area.
+  edge_vertices.clear();
+  for (int y = 0; y < bh; ++y) {
+    const std::uint8_t* row = block_marks.data() + static_cast<std::ptrdiff_t>(y) * bw;
+    int x = 0;
+    while (x < bw) {
+      if (row[x] < 128) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < bw && row[x] >= 128) ++x;
+      const glm::vec2 lo(std::max((b.x + start) * 4, area.x), std::max((b.y + y) * 4, area.y));
+      const glm::vec2 hi(std::min((b.x + x) * 4, area.z), std::min((b.y + y + 1) * 4, area.w));
+      edge_vertices.insert(edge_vertices.end(), {lo, glm::vec2(hi.x, lo.y), hi, lo, hi, glm::vec2(lo.x, hi.y)});
+    }
+  }
+  if (edge_vertices.empty()) return 0;
+  glBindBuffer(GL_ARRAY_BUFFER, edge_vbo.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edge_vertices.size() * sizeof(glm::vec2)), edge_vertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return static_cast<int>(edge_vertices.size());
+}
+
 void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height, bool keep, const glm::ivec4* changed) {
   // A smoothed pixel reads the world up to five pixels away (the longest average, filtered).
   constexpr int reach = 6;
@@ -161,27 +222,26 @@ void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height
   kept.smoothed = keep;
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
   if (area.x < area.z && area.y < area.w) {
+    const glm::vec2 size(world_w, world_h);
+    const int vertices = mark_blocks(area);
     glBindFramebuffer(GL_FRAMEBUFFER, keep ? smooth_fbo.id() : 0);
     glViewport(0, 0, world_w, world_h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
-    const glm::vec2 size(world_w, world_h);
-    // The copy with edge pixels at depth 0, the rest at 1.
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_ALWAYS);
-    run_pass(mark_pass, world_color.id(), size, 0.0f);
-    // Then smoothed where the depth test passes, half way in.
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_GREATER);
-    run_pass(smooth_pass, world_color.id(), size, 0.0f);
-    stats.draw_calls += 2;
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
+    run_pass(copy_pass, world_color.id(), size, 0.0f);
+    ++stats.draw_calls;
+    if (vertices > 0) {
+      glBindVertexArray(edge_vao.id());
+      glUseProgram(edge_pass.prog.id());
+      glUniform2f(edge_pass.texel, 1.0f / size.x, 1.0f / size.y);
+      glUniform1f(edge_pass.z, 0.0f);
+      glDrawArrays(GL_TRIANGLES, 0, vertices);
+      ++stats.draw_calls;
+    }
     glDisable(GL_SCISSOR_TEST);
   }
-  glDisable(GL_DEPTH_TEST);
   if (keep) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);

@@ -6,22 +6,28 @@ namespace rc {
 
 namespace {
 
-// A colour texture with a depth buffer of its own, both w x h: the map cameras' targets and the
-// off-screen world.
-void make_color_depth_target(int w, int h, gl::Texture& color, gl::Renderbuffer& depth, gl::Framebuffer& fbo) {
+// A texture of w x h clamped at its borders, in one framebuffer.
+void make_color_target(int w, int h, GLint format, GLint filter, gl::Texture& color, gl::Framebuffer& fbo) {
   color = gl::make_texture();
   glBindTexture(GL_TEXTURE_2D, color.id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format == GL_R8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  depth = gl::make_renderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, depth.id());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
   fbo = gl::make_framebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.id(), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The same with a depth buffer of its own: the map cameras' targets and the off-screen world.
+void make_color_depth_target(int w, int h, gl::Texture& color, gl::Renderbuffer& depth, gl::Framebuffer& fbo) {
+  make_color_target(w, h, GL_RGBA8, GL_LINEAR, color, fbo);
+  depth = gl::make_renderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, depth.id());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.id());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -47,8 +53,16 @@ void SceneRenderer::Impl::ensure_world_target(int w, int h) {
 
 void SceneRenderer::Impl::ensure_smooth_target() {
   if (smooth_fbo) return;
-  make_color_depth_target(world_w, world_h, smooth_color, smooth_depth, smooth_fbo);
+  make_color_target(world_w, world_h, GL_RGBA8, GL_LINEAR, smooth_color, smooth_fbo);
   kept.smoothed = false;
+}
+
+void SceneRenderer::Impl::ensure_block_target() {
+  const int w = (world_w + 3) / 4, h = (world_h + 3) / 4;
+  if (block_fbo && w == block_w && h == block_h) return;
+  block_w = w;
+  block_h = h;
+  make_color_target(w, h, GL_R8, GL_NEAREST, block_tex, block_fbo);
 }
 
 void SceneRenderer::Impl::set_texture_filter(bool trilinear) {

@@ -278,9 +278,9 @@ TEST_F(RenderTest, EveryQualityLevelDrawsTheScene) {
 // A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed, every pixel is
 // either slab or background; smoothed, pixels along the slanted edge lie in between. High
 // smooths every view, Medium only a view that stands still. A black backdrop just behind the slab leaves no jump in distance, so the contrast stays as it
-// is, as it stays inside textures.
+// is, as it stays inside textures; five metres behind, the outline is one again.
 TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
-  bool backdrop = false;
+  float backdrop = 0.0f;  // how far behind the slab, 0 for none
   GameObject* cam = nullptr;
   engine.scenes().add("Edge", [&](Engine& e) {
     cam = &e.create("Main Camera");
@@ -294,21 +294,21 @@ TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
     Material white{{1.0f, 1.0f, 1.0f, 1.0f}};
     white.emission = 1.0f;
     slab.add<MeshRenderer>(MeshDesc{MeshKind::box, {4.0f, 20.0f, 1.0f}}, white);
-    if (backdrop) {
+    if (backdrop > 0.0f) {
       GameObject& back = e.create("Backdrop");
-      back.local_position = {0.0f, 0.0f, 0.6f};
+      back.local_position = {0.0f, 0.0f, backdrop};
       Material black{{0.0f, 0.0f, 0.0f, 1.0f}};
       back.add<MeshRenderer>(MeshDesc{MeshKind::box, {40.0f, 40.0f, 0.1f}}, black);
     }
   });
   struct Case {
     int level;
-    bool backdrop;
+    float backdrop;
     bool moving;  // the camera pans a little every frame
     bool smooth;
   };
-  const Case cases[] = {{1, false, true, false}, {1, false, false, true}, {2, false, true, true},
-                        {2, false, false, true}, {2, true, false, false}};
+  const Case cases[] = {{1, 0.0f, true, false}, {1, 0.0f, false, true}, {2, 0.0f, true, true},
+                        {2, 0.0f, false, true}, {2, 0.6f, false, false}, {2, 5.0f, true, true}};
   for (const Case& k : cases) {
     backdrop = k.backdrop;
     engine.load_scene_now("Edge");
@@ -317,8 +317,9 @@ TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
       if (k.moving) cam->local_position.x += 0.02f;
       frames(1);
     }
-    const std::string what = "level " + std::to_string(k.level) + (k.backdrop ? " with a backdrop" : "") + (k.moving ? " moving" : " still");
-    const Picture img = shot("edge" + std::to_string(k.level) + (k.backdrop ? "b" : "") + (k.moving ? "m" : "") + ".png");
+    const std::string back = k.backdrop > 0.0f ? " with a backdrop " + std::to_string(k.backdrop) + " m behind" : "";
+    const std::string what = "level " + std::to_string(k.level) + back + (k.moving ? " moving" : " still");
+    const Picture img = shot("edge" + std::to_string(k.level) + "b" + std::to_string(static_cast<int>(k.backdrop * 10.0f)) + (k.moving ? "m" : "") + ".png");
     int rows_with_middle = 0;
     for (int y = img.height / 4; y < img.height * 3 / 4; ++y) {
       bool middle = false;
