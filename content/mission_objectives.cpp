@@ -672,6 +672,15 @@ void firefighting(Engine& engine, GameManager& gm, const LevelParts& lv) {
     (set == 0 ? stop.firecontrol1 : set == 1 ? stop.firecontrol2 : stop.firecontrol3) = &panel;
   }
 
+  // At the hose the fire burns on the car's right, behind the horn and zoom buttons: they step
+  // aside while the driving controls are away.
+  for (const char* path : {"Horn", "Minimap/Zoom"})
+    if (GameObject* button = gm.hud_Canvas->child(path)) {
+      ShowWhile& aside = lv.root->add<ShowWhile>();
+      aside.shown = button;
+      aside.source = gm.drive_Canvas->child("Controls");
+    }
+
   FireFighter& ff = fire.add<FireFighter>();
   ff.p = flames[0];
   ff.p1 = flames[1];

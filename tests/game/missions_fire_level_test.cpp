@@ -62,6 +62,9 @@ TEST(FireLevel, APauseAtTheHoseLeavesTheCarWithTheHose) {
   GameObject& widgets = *gm.drive_Canvas->child("Controls");
   ASSERT_TRUE(hose.active_self());
   EXPECT_FALSE(widgets.active_in_hierarchy());
+  // The fire burns where the horn and zoom buttons stand: they are out of its way.
+  EXPECT_FALSE(gm.hud_Canvas->child("Horn")->active_self());
+  EXPECT_FALSE(gm.hud_Canvas->child("Minimap/Zoom")->active_self());
   f.call(gm, "onPause");
   f.frames(2);
   f.call(gm, "onResume");
