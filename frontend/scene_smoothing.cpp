@@ -46,12 +46,13 @@ void main() { gl_Position = vec4(a_pixel * u_texel * 2.0 - 1.0, u_z, 1.0); }
 )";
 
 // Jagged edges are where one thing stands in front of another. The world's opaque pixels carry
-// their distance in alpha, so a pixel whose code differs from a neighbour's by 0.025 (a fifth of
-// the distance) lies on an outline; textures with contrast (windows, road lines) make none.
+// their distance in alpha, so a pixel whose code differs from a neighbour's by five steps of 255
+// (about a sixth of the distance) lies on an outline; textures with contrast (windows, road
+// lines) make none. Seven steps left the sides of a car on the road unmarked.
 const char* outline_glsl = R"(
 uniform sampler2D u_world;
 uniform vec2 u_texel;
-const float outline_jump = 0.025;
+const float outline_jump = 4.5 / 255.0;
 float code_at(ivec2 p, ivec2 last) { return texelFetch(u_world, clamp(p, ivec2(0), last), 0).a; }
 )";
 
