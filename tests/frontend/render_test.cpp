@@ -515,6 +515,39 @@ TEST_F(RenderTest, AKeptShadowMapFollowsACasterThatMoves) {
   EXPECT_LT(ground_at(after, moved_shade), ground_at(after, lit) * 0.8f) << "the shadow where it stands";
 }
 
+// A low camera over a plane far wider than the haze reaches, and a block far off in the haze
+// (a colour nothing else has): at every level the ground just ahead stays clear, however far
+// the plane's own corners lie, and the block takes the haze colour.
+TEST_F(RenderTest, HazeGrowsWithDistanceAlongEveryFaceAtEveryLevel) {
+  const glm::vec3 haze{0.9f, 0.2f, 0.8f};
+  engine.scenes().add("Haze", [&](Engine& e) {
+    e.environment().fog_color = haze;
+    e.environment().fog_start = 40.0f;
+    e.environment().fog_end = 120.0f;
+    GameObject& sun = e.create("Sun");
+    sun.set_euler({50.0f, 0.0f, 0.0f});
+    sun.add<Light>();
+    GameObject& cam = e.create("Main Camera");
+    cam.local_position = {0.0f, 2.0f, 0.0f};
+    cam.look_at({0.0f, 1.0f, 20.0f});
+    cam.add<Camera>();
+    e.create("Ground").add<MeshRenderer>(MeshDesc{MeshKind::plane, {3000.0f, 0.0f, 3000.0f}}, Material{{0.8f, 0.8f, 0.8f, 1.0f}});
+    GameObject& block = e.create("Block");
+    block.local_position = {0.0f, 30.0f, 300.0f};
+    block.add<MeshRenderer>(MeshDesc{MeshKind::box, {60.0f, 60.0f, 60.0f}}, Material{{0.2f, 0.8f, 0.2f, 1.0f}});
+  });
+  engine.load_scene_now("Haze");
+  for (int level = 0; level < engine.quality().count(); ++level) {
+    engine.quality().set_level(level);
+    frames(3);
+    const Picture img = shot("haze" + std::to_string(level) + ".png");
+    const glm::ivec2 near_ground = project("Main Camera", {0.0f, 0.0f, 5.0f}, img.width, img.height);
+    const glm::ivec2 block = project("Main Camera", {0.0f, 30.0f, 270.0f}, img.width, img.height);
+    EXPECT_GT(off(img.at(near_ground.x, near_ground.y), haze), 0.3f) << "level " << level << ": no haze close by";
+    EXPECT_LT(off(img.at(block.x, block.y), haze), 0.08f) << "level " << level << ": the far block is lost in the haze";
+  }
+}
+
 // Widgets in known places on a plain canvas (no camera), so each state can be read back.
 void build_widget_scene(Engine& e) {
   GameObject& canvas = e.create("Canvas");
