@@ -32,6 +32,7 @@ TypeInfo RoutePointer::reflect() {
       .field("start_search", &RoutePointer::start_search)
       .field("turn_around", &RoutePointer::turn_around)
       .field("goal_search", &RoutePointer::goal_search)
+      .field("turn_cost", &RoutePointer::turn_cost)
       .field("off_road_within", &RoutePointer::off_road_within)
       .field("small_within", &RoutePointer::small_within)
       .field("moving_goal", &RoutePointer::moving_goal)
@@ -108,7 +109,7 @@ void RoutePointer::replan(const GameObject& car, const GameObject& target) {
     const float against = glm::dot(s.lane->direction, heading) < 0.0f ? turn_around : 0.0f;
     for (const End& g : goals) {
       if (s.off + against + g.off >= best) continue;
-      const std::optional<Route> route = net.route(s.at, g.at, s.lane->direction);
+      const std::optional<Route> route = net.route(s.at, g.at, s.lane->direction, turn_cost);
       if (!route || route->points.empty()) continue;
       const float score = s.off + against + route->length + g.off;
       if (score < best) {
@@ -120,7 +121,8 @@ void RoutePointer::replan(const GameObject& car, const GameObject& target) {
   // Off the streets (a yard, a chase car on the grass): the usual plan to the nearest lane.
   goal_off_road_ = goals.empty();
   if (goals.empty())
-    if (const std::optional<Route> route = net.route(car.position(), target.position(), car.forward())) path_ = route->points;
+    if (const std::optional<Route> route = net.route(car.position(), target.position(), car.forward(), turn_cost))
+      path_ = route->points;
 }
 
 void RoutePointer::late_update() {

@@ -32,6 +32,9 @@ class RoutePointer : public Script<RoutePointer> {
   float start_search = 20.0f;  // lanes this close to the car may start the route
   float turn_around = 50.0f;   // metres a start against the car's heading counts extra
   float goal_search = 8.0f;    // lanes this close to the goal may end it
+  // Metres a turn counts extra when planning: of ways about as long, the one with fewer turns
+  // (a staircase across the grid is as short, and one missed turn of it loses the player).
+  float turn_cost = 25.0f;
   // A goal off the streets (a yard behind a gate) this near is pointed at straight: the road way
   // would lead past it and back. So is a goal ahead whose route ends behind the car.
   float off_road_within = 70.0f;

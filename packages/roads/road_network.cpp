@@ -12,6 +12,9 @@ namespace rc {
 namespace {
 
 constexpr float junction_margin = 1.5f;  // past the widest road's edge: room for the corner
+float search_cost(const LaneConnection& c, float turn_cost) {
+  return c.length + (c.turn == Turn::straight || c.turn == Turn::back ? 0.0f : turn_cost);
+}
 
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 float flat_length(glm::vec3 v) { return glm::length(flat(v)); }
@@ -178,7 +181,7 @@ std::optional<LanePoint> RoadNetwork::nearest(glm::vec3 position, glm::vec3 head
   return best ? best : nearest(position);
 }
 
-std::optional<Route> RoadNetwork::route(glm::vec3 from, glm::vec3 to, std::optional<glm::vec3> heading) const {
+std::optional<Route> RoadNetwork::route(glm::vec3 from, glm::vec3 to, std::optional<glm::vec3> heading, float turn_cost) const {
   const std::optional<LanePoint> start = heading ? nearest(from, *heading) : nearest(from);
   const std::optional<LanePoint> goal = nearest(to);
   if (!start || !goal) return std::nullopt;
@@ -204,7 +207,7 @@ std::optional<Route> RoadNetwork::route(glm::vec3 from, glm::vec3 to, std::optio
   const float first_left = first.length - start->along;
   for (int ci : first.out) {
     const LaneConnection& c = connections_[static_cast<std::size_t>(ci)];
-    const float cost = first_left + c.length;
+    const float cost = first_left + search_cost(c, turn_cost);
     const auto to_lane = static_cast<std::size_t>(c.to_lane);
     if (cost < g[to_lane]) {
       g[to_lane] = cost;
@@ -226,7 +229,7 @@ std::optional<Route> RoadNetwork::route(glm::vec3 from, glm::vec3 to, std::optio
     for (int ci : lanes_[l].out) {
       const LaneConnection& c = connections_[static_cast<std::size_t>(ci)];
       const auto next = static_cast<std::size_t>(c.to_lane);
-      const float cost = g[l] + lanes_[l].length + c.length;
+      const float cost = g[l] + lanes_[l].length + search_cost(c, turn_cost);
       if (cost < g[next]) {
         g[next] = cost;
         via[next] = ci;

@@ -100,8 +100,11 @@ class RoadNetwork {
 
   // The shortest way over the lanes (A*, no U-turns inside a junction unless it is a dead end)
   // from the lane point nearest `from` (running along `heading` when one is given) to the lane
-  // point nearest `to`. nullopt when the network is empty or the goal cannot be reached.
-  std::optional<Route> route(glm::vec3 from, glm::vec3 to, std::optional<glm::vec3> heading = std::nullopt) const;
+  // point nearest `to`. nullopt when the network is empty or the goal cannot be reached. Each
+  // left or right turn counts `turn_cost` metres extra in the search (not in the length): on a
+  // grid many ways are about as long, and a driver reading an arrow wants the one that turns least.
+  std::optional<Route> route(glm::vec3 from, glm::vec3 to, std::optional<glm::vec3> heading = std::nullopt,
+                             float turn_cost = 0.0f) const;
 
   // Every lane in exactly one loop; see LaneLoop.
   std::vector<LaneLoop> traffic_loops() const;

@@ -3,6 +3,7 @@
 // world comes back on the nearest road.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/prefs.hpp"
+#include "game/world/RoutePointer.hpp"
 #include "packages/road_checks.hpp"
 #include "packages/roads/road_map.hpp"
 #include "packages/vehicle/autopilot.hpp"
@@ -95,6 +97,41 @@ TEST(City, EveryLaneIsOnOneTrafficLoopAndNoLoopsCross) {
   const std::vector<std::string_view> names = city_place_names();
   for (std::string_view a : names)
     EXPECT_TRUE(net.route(city_place(a).position, city_place("hospital").position)) << a;
+}
+
+// A mission leg's way as the guidance arrow plans it: from the place, along its lane. On the grid
+// many ways are equally short; the one shown turns no more than the streets make it.
+TEST(City, ALegsRouteTurnsOnlyWhereTheGridMakesItAndStaysInsideTheRing) {
+  const RoadNetwork& net = city_roads();
+  struct Leg {
+    std::string_view from, to;
+    int turns;
+  };
+  const Leg legs[] = {
+      {"court", "prison", 2},        // west, south, east: never a staircase
+      {"start_6", "court", 0},       // down the same street
+      {"crash_site", "hospital", 1},
+      {"start_1", "crash_site", 1},
+  };
+  for (const Leg& leg : legs) {
+    const CityPlace from = city_place(leg.from);
+    const glm::vec3 heading{std::sin(glm::radians(from.yaw_degrees)), 0.0f, std::cos(glm::radians(from.yaw_degrees))};
+    const std::optional<Route> r = net.route(from.position, city_place(leg.to).position, heading, RoutePointer().turn_cost);
+    ASSERT_TRUE(r) << leg.from;
+    int turns = 0;
+    for (std::size_t i = 1; i < r->lanes.size(); ++i) {
+      const Lane& a = net.lanes()[static_cast<std::size_t>(r->lanes[i - 1])];
+      const Lane& b = net.lanes()[static_cast<std::size_t>(r->lanes[i])];
+      if (glm::dot(a.direction, b.direction) < 0.7f) ++turns;
+    }
+    EXPECT_EQ(turns, leg.turns) << leg.from << " to " << leg.to;
+    const float ring = city::line_at(city::grid_lines - 1) - 1.0f;
+    for (const glm::vec3& p : r->points) {
+      // The prison lies by the ring; only the last stretch may come near it.
+      if (glm::length(p - r->points.back()) < 100.0f) continue;
+      EXPECT_LT(std::max(std::abs(p.x), std::abs(p.z)), ring) << leg.from << " to " << leg.to << " takes the ring road";
+    }
+  }
 }
 
 TEST(City, ScenerySitsOnTheLayerSensorsSkipButWheelsStandOnIt) {
