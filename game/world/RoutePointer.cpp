@@ -38,6 +38,7 @@ TypeInfo RoutePointer::reflect() {
       .field("moving_goal", &RoutePointer::moving_goal)
       .field("small_scale", &RoutePointer::small_scale)
       .field("small_lift", &RoutePointer::small_lift)
+      .field("most_back", &RoutePointer::most_back)
       .field("smallness", &RoutePointer::smallness)
       .field("routed", &RoutePointer::routed)
       .field("aim", &RoutePointer::aim);
@@ -78,6 +79,18 @@ glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 a
   return path.back();
 }
 
+
+glm::vec3 RoutePointer::turned_at_most(glm::vec3 heading, glm::vec3 car_forward, float degrees) {
+  const glm::vec3 f = flat(car_forward);
+  if (glm::length(f) < 1e-4f || glm::length(flat(heading)) < 1e-4f) return heading;
+  float a = heading_degrees_of(heading) - heading_degrees_of(f);
+  while (a <= -180.0f) a += 360.0f;
+  while (a > 180.0f) a -= 360.0f;
+  if (std::abs(a) <= degrees) return heading;
+  // Straight back counts as the left side: the way across to the other lane.
+  const float h = glm::radians(heading_degrees_of(f) + (a > 0.0f && a < 180.0f ? degrees : -degrees));
+  return {std::sin(h), 0.0f, std::cos(h)};
+}
 
 void RoutePointer::replan(const GameObject& car, const GameObject& target) {
   path_.clear();
@@ -167,8 +180,15 @@ void RoutePointer::late_update() {
   heading.y = 0.0f;
   if (glm::length(heading) < 1e-4f) return;
   heading = glm::normalize(heading);
+  // The tip rises for a way ahead and dips for one back: raised while it points at the chase
+  // camera it would look as if it pointed ahead.
+  float facing = 1.0f;
+  if (car) {
+    heading = turned_at_most(heading, car->forward(), most_back);
+    if (const glm::vec3 f = flat(car->forward()); glm::length(f) > 1e-4f) facing = glm::dot(heading, glm::normalize(f));
+  }
   const glm::vec3 up{0.0f, 1.0f, 0.0f};
-  const float t = glm::radians(tilt);
+  const float t = glm::radians(tilt) * facing;
   const glm::vec3 along = heading * std::cos(t) + up * std::sin(t);
   // The face's normal: toward the camera as far as it can be while square to the arrow's length.
   glm::vec3 face = up - along * glm::dot(up, along);

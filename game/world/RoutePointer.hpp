@@ -3,7 +3,7 @@
 // points at a spot `lead` metres ahead on the road route to `goal`, so before a junction it shows
 // the turn to take; with the goal behind, it shows the U-turn rather than a loop round the
 // blocks. Near the goal, or with no road map or no route, it points where its parent
-// (the arrow that looks straight at the goal) does. Its tip is raised by `tilt`, and it rolls
+// (the arrow that looks straight at the goal) does. Its tip is raised by `tilt` ahead (lowered back), and it rolls
 // about its own length so its flat face turns to `view`: a flat arrow then never shows its edge,
 // whichever way it points. It hands the spot it follows to the goal's navigation target, so the
 // off-screen dot leads the same way. Close to the goal, or with the goal on the move (a car to
@@ -28,7 +28,7 @@ class RoutePointer : public Script<RoutePointer> {
   float turn_within = 8.0f;
   float straight_within = 28.0f;  // ground distance to the goal where the route gives way
   float replan_seconds = 0.25f;
-  float tilt = 20.0f;
+  float tilt = 20.0f;  // degrees the tip rises pointing ahead; it dips as far pointing back
   float start_search = 20.0f;  // lanes this close to the car may start the route
   float turn_around = 50.0f;   // metres a start against the car's heading counts extra
   float goal_search = 8.0f;    // lanes this close to the goal may end it
@@ -42,6 +42,10 @@ class RoutePointer : public Script<RoutePointer> {
   float moving_goal = 3.0f;    // m/s: a goal this fast is a car to keep in sight, however far
   float small_scale = 0.55f;
   float small_lift = 1.4f;     // metres it rises when small
+  // Degrees off the car's heading it turns at most. Pointing back at the chase camera it would
+  // show its tip end on, a blob that reads as "ahead"; turned this far to the side of the way
+  // back, it plainly says "turn round".
+  float most_back = 135.0f;
 
   // Read-outs: whether the last frame followed a route, and the spot it pointed at.
   bool routed = false;
@@ -61,6 +65,9 @@ class RoutePointer : public Script<RoutePointer> {
   // The point `lead` metres on along `path` from where `at` lies nearest to it; the path's end
   // when less is left. A bend of more than 35 degrees from the way it starts, over `turn_within`
   // on, is where it stops: the corner itself (0 leads round every corner).
+  // `heading` turned back toward `car_forward` until it lies at most `degrees` off it, on the
+  // side it lies (straight back: the left, across to the other lane).
+  static glm::vec3 turned_at_most(glm::vec3 heading, glm::vec3 car_forward, float degrees);
   static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within = 0.0f);
 
  private:

@@ -241,6 +241,33 @@ struct RouteFixture : GuidanceFixture {
   }
 };
 
+// Pointed straight back at the chase camera the arrow shows only its tip, which reads as "ahead":
+// it turns no further than 135 degrees off the car's heading, to the side of the way round.
+TEST(WorldGuidance, TheArrowNeverPointsFurtherBackThanItsLimitAndShowsAUTurnToTheLeft) {
+  const glm::vec3 north{0, 0, 1};
+  auto at = [](float degrees) { return glm::vec3(std::sin(glm::radians(degrees)), 0, std::cos(glm::radians(degrees))); };
+  struct Case {
+    float heading, shown;  // degrees, 90 is to the car's right
+  };
+  const Case cases[] = {{0, 0}, {90, 90}, {-135, -135}, {150, 135}, {-170, -135}, {180, -135}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    const glm::vec3 shown = RoutePointer::turned_at_most(at(c.heading), north, 135.0f);
+    EXPECT_NEAR(glm::distance(shown, at(c.shown)), 0.0f, 1e-4f);
+  }
+
+  // Driven past the goal on a street: the way is a U-turn onto the other lane, behind the car.
+  RouteFixture f;
+  f.car.local_position = {150, 0, -2.5f};
+  f.goal.local_position = {20, 0, 2.5f};
+  f.frames(2);
+  ASSERT_TRUE(f.pointer.routed);
+  EXPECT_LT(f.pointer.aim.x, 150.0f);
+  const glm::vec3 tip = glm::normalize(glm::vec3(f.model.forward().x, 0, f.model.forward().z));
+  EXPECT_NEAR(glm::degrees(std::acos(glm::dot(tip, f.car.forward()))), 135.0f, 1.0f);
+  EXPECT_GT(tip.z, 0.0f) << "to the car's left, across to the other lane";
+}
+
 TEST(WorldGuidance, TheRoutePointerHandsItsSpotToTheDotAndPointsStraightAtANearGoalOffTheStreets) {
   struct Case {
     const char* what;
