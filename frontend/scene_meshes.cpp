@@ -53,7 +53,7 @@ out vec3 v_shadow;
 #endif
 // Few outputs on purpose: a software rasterizer sets up every one of them per triangle.
 flat out vec4 v_tint;   // rgb: the part's colour (material for painted parts), a: 1 painted
-flat out vec3 v_extra;  // texture layer, glow, alpha
+flat out vec3 v_extra;  // texture layer, glow (per vertex lit: its light), alpha
 void main() {
   vec4 p = vec4(a_pos, 1.0);
   vec3 w = vec3(dot(i_m0, p), dot(i_m1, p), dot(i_m2, p));
@@ -74,7 +74,10 @@ void main() {
 #if VERTEX_LIGHT
   // Haze by depth, not distance: depth is affine over a face, so a big one (the ground under
   // the camera) gets it right between far corners.
-  v_light = vec3(0.95 + 0.23 * n.y, max(dot(n, u_sun_dir), 0.0), gl_Position.w * u_fog.x + u_fog.y);
+  // A glowing part's own light is folded in here, so a pixel adds it instead of mixing it.
+  float lit = 1.0 - v_extra.y;
+  v_light = vec3((0.95 + 0.23 * n.y) * lit, max(dot(n, u_sun_dir), 0.0) * lit, gl_Position.w * u_fog.x + u_fog.y);
+  v_extra.y *= 1.2;
 #else
   v_normal = n;
 #endif
@@ -162,8 +165,7 @@ void main() {
   vec3 albedo = v_tint.a > 0.5 ? mix(tex.rgb, tex.rgb * v_tint.rgb, tex.a) : v_tint.rgb;
 #if VERTEX_LIGHT
   // The sun's factor is 0 facing away, so the shadow needs no test of its own.
-  vec3 color = albedo * (u_ambient * v_light.x + u_sun_color * (v_light.y * shadow_at()));
-  color = mix(color, albedo * 1.2, v_extra.y);
+  vec3 color = albedo * (u_ambient * v_light.x + u_sun_color * (v_light.y * shadow_at()) + v_extra.y);
   float f = clamp(v_light.z, 0.0, 1.0);
 #if CODE_DISTANCE
   float dd = max(dot(v_to_camera, v_to_camera), 1e-8);
