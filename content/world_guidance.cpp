@@ -13,6 +13,7 @@
 #include "game/world/MiniMap.hpp"
 #include "game/world/My_camera.hpp"
 #include "game/world/ObjectiveBeacon.hpp"
+#include "game/world/RouteLine.hpp"
 #include "game/world/RoutePointer.hpp"
 #include "game/world/ShowWhile.hpp"
 #include "game/world/my_displaydistance.hpp"
@@ -122,6 +123,11 @@ void build_world_guidance(Engine& engine, const WorldRefs& refs) {
   // Made before the zoom, so a press reaches it in the same frame.
   HoldButton& relay = engine.create("ZoomRelay").add<HoldButton>();
   My_camera& zoom = minimap_camera(engine, *refs.player);
+  if (GameObject* model = refs.player->child("GuidanceArrow/Model")) {
+    RouteLine& line = model->add<RouteLine>();
+    line.pointer = model->get<RoutePointer>();
+    line.map_view = &zoom.object();
+  }
   GameObject& nav_object = engine.create("NavigationHud");
   NavigationHud& nav = nav_object.add<NavigationHud>();
   if (refs.player_cam) nav.view = refs.player_cam->get<Camera>();

@@ -68,6 +68,8 @@ class RoutePointer : public Script<RoutePointer> {
   // `heading` turned back toward `car_forward` until it lies at most `degrees` off it, on the
   // side it lies (straight back: the left, across to the other lane).
   static glm::vec3 turned_at_most(glm::vec3 heading, glm::vec3 car_forward, float degrees);
+  // The way planned last, from near the car to the goal; empty with no route.
+  const std::vector<glm::vec3>& path() const { return path_; }
   static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within = 0.0f);
 
  private:

@@ -1,4 +1,5 @@
 // Traffic, people and guidance in the mission city itself.
+#include <algorithm>
 #include <cmath>
 
 #include "content/city.hpp"
@@ -8,6 +9,7 @@
 #include "engine/ui.hpp"
 #include "game/world/My_camera.hpp"
 #include "game/world/ObjectiveBeacon.hpp"
+#include "game/world/RouteLine.hpp"
 #include "game/world/RoutePointer.hpp"
 #include "game/world/TrafficAI.hpp"
 #include "game/world/Tyre_Rotate.hpp"
@@ -267,6 +269,50 @@ TEST(WorldCity, TheArrowShowsTheWayAlongTheStreetsAndTheStopBannerComesUpAtTheCr
   f.seconds(0.5);
   ASSERT_TRUE(pointer.routed);
   EXPECT_LT(glm::dot(flat(model.forward()), flat(start.forward())), -0.5f);
+}
+
+// The minimap draws the arrow's way: each strip, seen from the map camera straight above, lies on
+// the route near the player, and with the HUD gone (a cutscene, the ending) the line goes too.
+TEST(WorldCity, TheMapDrawsTheArrowsWayNearThePlayerAndHidesItWithTheHud) {
+  CityFixture f;
+  GameObject& model = *f.player().child("GuidanceArrow/Model");
+  const RoutePointer& pointer = model.need<RoutePointer>();
+  const RouteLine& line = model.need<RouteLine>();
+  ASSERT_TRUE(pointer.routed);
+  ASSERT_GT(line.shown, 3);
+  const glm::vec3 car = f.player().position();
+  const float cam_y = f.object("MiniMapCamera").position().y;
+  auto off_path = [&](glm::vec2 p) {
+    float best = 1e9f;
+    const std::vector<glm::vec3>& path = pointer.path();
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      const glm::vec2 a{path[i].x, path[i].z}, ab = glm::vec2(path[i + 1].x, path[i + 1].z) - a;
+      const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+      best = std::min(best, glm::length(p - (a + ab * t)));
+    }
+    return best;
+  };
+  auto route_strips = [&] {
+    std::vector<GameObject*> found;
+    for (GameObject* r : f.engine.roots())
+      if (r->name == "RouteStrip") found.push_back(r);
+    return found;
+  };
+  int strips = 0;
+  for (GameObject* s : route_strips()) {
+    if (!s->active_self()) continue;
+    ++strips;
+    const float k = (cam_y - s->position().y) / (cam_y - car.y);
+    const glm::vec2 on_ground = glm::vec2(car.x, car.z) + (glm::vec2(s->position().x, s->position().z) - glm::vec2(car.x, car.z)) / k;
+    EXPECT_LT(off_path(on_ground), 1.5f);
+    EXPECT_LT(glm::length(on_ground - glm::vec2(car.x, car.z)), line.reach + 10.0f);
+    EXPECT_GT(s->position().y, car.y + 50.0f) << "far over the chase view";
+  }
+  EXPECT_EQ(strips, line.shown);
+
+  f.object("hud_Canvas").set_active(false);
+  f.frames(2);
+  for (GameObject* s : route_strips()) EXPECT_FALSE(s->active_self());
 }
 
 TEST(WorldCity, ARestartLeavesOneBeaconOnTheLevelsFirstObjective) {
