@@ -57,18 +57,7 @@ void RouteLine::late_update() {
     const float to_ground = cam_y - from.y;
     const float k = to_ground > 1.0f ? std::clamp((cam_y - from.y - height) / to_ground, 0.02f, 1.0f) : 1.0f;
     // Drawn from where the car is along the way, so the stretch already driven does not linger.
-    std::size_t first = 0;
-    float best = 1e30f;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      const glm::vec2 a = ground(path[i]), ab = ground(path[i + 1]) - a;
-      const float len2 = glm::dot(ab, ab);
-      const float t = len2 > 1e-6f ? std::clamp(glm::dot(ground(from) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-      const float d = glm::length(ground(from) - (a + ab * t));
-      if (d < best) {
-        best = d;
-        first = i;
-      }
-    }
+    const std::size_t first = RoutePointer::nearest_on(path, from).leg;
     for (std::size_t i = first; i + 1 < path.size(); ++i) {
       const glm::vec2 a = ground(path[i]) - ground(from), b = ground(path[i + 1]) - ground(from);
       if (glm::length(a) > reach) break;

@@ -44,11 +44,9 @@ TypeInfo RoutePointer::reflect() {
       .field("aim", &RoutePointer::aim);
 }
 
-glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within) {
-  if (path.empty()) return at;
-  if (path.size() == 1) return path.front();
-  std::size_t best = 0;
-  float best_t = 0.0f, best_d = std::numeric_limits<float>::max();
+RoutePointer::Spot RoutePointer::nearest_on(const std::vector<glm::vec3>& path, glm::vec3 at) {
+  Spot best;
+  float best_d = std::numeric_limits<float>::max();
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {
     const glm::vec3 a = flat(path[i]), ab = flat(path[i + 1]) - a;
     const float len2 = glm::dot(ab, ab);
@@ -56,10 +54,16 @@ glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 a
     const float d = glm::length(flat(at) - (a + ab * t));
     if (d < best_d) {
       best_d = d;
-      best = i;
-      best_t = t;
+      best = {i, t};
     }
   }
+  return best;
+}
+
+glm::vec3 RoutePointer::ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within) {
+  if (path.empty()) return at;
+  if (path.size() == 1) return path.front();
+  const auto [best, best_t] = nearest_on(path, at);
   glm::vec3 from = path[best] + (path[best + 1] - path[best]) * best_t;
   const glm::vec3 first = flat(path[best + 1]) - flat(path[best]);
   const float first_len = glm::length(first);

@@ -8,6 +8,7 @@
 // whichever way it points. It hands the spot it follows to the goal's navigation target, so the
 // off-screen dot leads the same way. Close to the goal, or with the goal on the move (a car to
 // catch), it shrinks and rises so that what it leads to stays in sight.
+#include <cstddef>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -71,6 +72,13 @@ class RoutePointer : public Script<RoutePointer> {
   // The way planned last, from near the car to the goal; empty with no route.
   const std::vector<glm::vec3>& path() const { return path_; }
   static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within = 0.0f);
+  // The leg of `path` (index of its first point) nearest to `at` in the ground plane, and how
+  // far along it (0..1) the nearest spot lies; the path needs two points.
+  struct Spot {
+    std::size_t leg = 0;
+    float t = 0.0f;
+  };
+  static Spot nearest_on(const std::vector<glm::vec3>& path, glm::vec3 at);
 
  private:
   void replan(const GameObject& car, const GameObject& target);
