@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/raycast_vehicle.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "packages/roads/road_map.hpp"
 
 namespace rc {
 
@@ -37,7 +38,9 @@ VehicleController::VehicleController(const VehicleController& other)
       on_engine_start(other.on_engine_start),
       on_engine_running(other.on_engine_running),
       on_upside_down(other.on_upside_down),
-      upside_down_seconds(other.upside_down_seconds) {}
+      upside_down_seconds(other.upside_down_seconds),
+      hung_seconds(other.hung_seconds),
+      hung_idle_seconds(other.hung_idle_seconds) {}
 
 VehicleController::VehicleController() = default;
 VehicleController::VehicleController(const CarTuning& t) : tuning(t) {}
@@ -368,6 +371,7 @@ void VehicleController::fixed_update() {
     } else {
       upside_down_time_ = 0.0f;
     }
+    watch_hung(rb, in, up.y);
   }
 
   // A gear read-out for sound and the HUD: even slices of the speed range.
@@ -381,6 +385,23 @@ void VehicleController::fixed_update() {
     gear = std::clamp(1 + static_cast<int>(kmh / slice), 1, gears);
     const float in_gear = (kmh - static_cast<float>(gear - 1) * slice) / slice;
     rpm = engine_running ? 900.0f + 5600.0f * std::clamp(in_gear, 0.0f, 1.0f) : 0.0f;
+  }
+}
+
+void VehicleController::watch_hung(Rigidbody& rb, const DriveInput& in, float up_y) {
+  int touching = 0;
+  for (int i = 0; i < vehicle_->wheel_count(); ++i) touching += vehicle_->wheel(i).in_contact ? 1 : 0;
+  const bool hung = touching < 3 && up_y >= 0.3f && glm::length(rb.velocity()) < 0.7f;
+  const bool pedal = in.throttle > 0.0f || in.brake > 0.0f;
+  hung_time_ = hung && pedal ? hung_time_ + Time::fixed_delta : 0.0f;
+  hung_idle_time_ = hung ? hung_idle_time_ + Time::fixed_delta : 0.0f;
+  if (hung_time_ < hung_seconds && hung_idle_time_ < hung_idle_seconds) return;
+  hung_time_ = 0.0f;
+  hung_idle_time_ = 0.0f;
+  RoadMap* map = engine().component<RoadMap>();
+  if (map && map->put_back(rb)) {
+    steer_current_ = 0.0f;
+    key_steer_ = 0.0f;
   }
 }
 
@@ -437,6 +458,8 @@ void VehicleController::recover() {
   steer_current_ = 0.0f;
   key_steer_ = 0.0f;
   upside_down_time_ = 0.0f;
+  hung_time_ = 0.0f;
+  hung_idle_time_ = 0.0f;
   log().info("car put back on its wheels: " + object().name);
 }
 

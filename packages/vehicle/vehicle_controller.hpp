@@ -70,6 +70,11 @@ class VehicleController : public Script<VehicleController> {
   // controller rights the car itself (recover()).
   std::function<void(VehicleController&)> on_upside_down;
   float upside_down_seconds = 2.0f;
+  // A car hung on an edge (fewer than three wheels on the ground) and nearly still is put back on
+  // the nearest road, when the scene has a RoadMap: after hung_seconds while a pedal is pressed,
+  // or hung_idle_seconds without. A car on its roof is the righting's, above.
+  float hung_seconds = 3.0f;
+  float hung_idle_seconds = 8.0f;
 
   VehicleController();
   explicit VehicleController(const CarTuning& t);
@@ -115,6 +120,7 @@ class VehicleController : public Script<VehicleController> {
   DriveInput gather_input();
   Routine start_sequence();
   void steady_yaw(Rigidbody& rb, float forward_speed, const glm::vec3& up);
+  void watch_hung(Rigidbody& rb, const DriveInput& in, float up_y);
   // 0..1: how far the steering asks beyond the turn the stability help allows at the speed.
   float corner_overreach(float forward_speed) const;
 
@@ -126,6 +132,8 @@ class VehicleController : public Script<VehicleController> {
   float brake_still_time_ = 0.0f;  // seconds the brake has held the car still
   bool brake_stopped_car_ = false;  // the brake held now was pressed while the car rolled
   float upside_down_time_ = 0.0f;
+  float hung_time_ = 0.0f;
+  float hung_idle_time_ = 0.0f;
   bool starting_ = false;
 };
 
