@@ -110,6 +110,7 @@ void build_city(Engine& engine) {
   using namespace city;
   Environment& env = engine.environment();
   env = Environment{};
+  env.large = true;
   env.fog_start = 220.0f;
   env.fog_end = 700.0f;
 

@@ -88,6 +88,9 @@ struct Environment {
   float fog_end = 350.0f;
   glm::vec3 sky_top{0.36f, 0.58f, 0.9f};
   glm::vec3 sky_horizon{0.75f, 0.85f, 0.95f};
+  // A scene as large as a city: its moving views cost the middle quality too much to smooth on
+  // a slow machine, so there only a view that stands still is smoothed.
+  bool large = false;
 };
 
 }  // namespace rc

@@ -20,7 +20,8 @@ QualityProfile quality_profile(int level) {
               .smooth_edges = false, .trilinear = false, .map_size = 256, .map_every = 3};
     case 1:
       return {.resolution_scale = 1.0f, .shadow_size = 1024, .shadow_taps = 1, .shadow_distance = 60.0f, .draw_distance = 0.8f,
-              .smooth_edges = false, .smooth_still_edges = true, .trilinear = false, .map_size = 256};
+              .smooth_edges = true, .smooth_edges_in_large_scenes = false, .smooth_still_edges = true, .trilinear = false,
+              .map_size = 256};
     default:
       return {.resolution_scale = 1.0f, .shadow_size = 2048, .shadow_taps = 4, .shadow_distance = 90.0f, .draw_distance = 1.0f,
               .smooth_edges = true, .smooth_still_edges = true, .trilinear = true};
@@ -207,7 +208,8 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   const bool single = cams.size() == 1;
   const bool same_view = single && I.same_view_as_kept(I.main, pixel_viewport(main), main->camera->clear_color);
   I.kept.still_frames = same_view ? I.kept.still_frames + 1 : 0;
-  const bool smooth = !scaled && (I.quality.smooth_edges || (I.quality.smooth_still_edges && I.kept.still_frames >= 2));
+  const bool smooth_moving = I.quality.smooth_edges && (!I.env.large || I.quality.smooth_edges_in_large_scenes);
+  const bool smooth = !scaled && (smooth_moving || (I.quality.smooth_still_edges && I.kept.still_frames >= 2));
   I.code_distance = smooth;
   const bool still = same_view && I.kept.code_distance == smooth;
   glm::ivec4 redraw{0};

@@ -25,10 +25,11 @@ struct QualityProfile {
   float shadow_distance = 90.0f;
   float draw_distance = 1.0f;  // times each camera's far clip
   // Edge smoothing over the world's outlines: multisampling would double a software
-  // rasterizer's frame; this adds about a third of Medium's, too much for the level such
-  // machines play at, in every view. In a still one (the menu's showroom, a paused level) only
-  // what moved is smoothed again, at little cost.
+  // rasterizer's frame; this adds some 4 ms to Medium's, which a parking level can afford and
+  // the city cannot. In a still view (the menu's showroom, a paused level) only what moved is
+  // smoothed again, at little cost.
   bool smooth_edges = false;
+  bool smooth_edges_in_large_scenes = true;  // with smooth_edges: also in a large scene's moving views
   bool smooth_still_edges = false;
   bool trilinear = true;       // blend between texture mip levels (else the nearest level)
   // Side of the textures cameras draw into (the minimap): a map shown some 220 pixels wide at

@@ -277,12 +277,15 @@ TEST_F(RenderTest, EveryQualityLevelDrawsTheScene) {
 
 // A glowing white slab turned 20 degrees on black, seen straight on: unsmoothed, every pixel is
 // either slab or background; smoothed, pixels along the slanted edge lie in between. High
-// smooths every view, Medium only a view that stands still. A black backdrop just behind the slab leaves no jump in distance, so the contrast stays as it
-// is, as it stays inside textures; five metres behind, the outline is one again.
+// smooths every view; Medium too, but in a large scene only a view that stands still. A black
+// backdrop just behind the slab leaves no jump in distance, so the contrast stays as it is, as it
+// stays inside textures; five metres behind, the outline is one again.
 TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
   float backdrop = 0.0f;  // how far behind the slab, 0 for none
+  bool large = false;
   GameObject* cam = nullptr;
   engine.scenes().add("Edge", [&](Engine& e) {
+    e.environment().large = large;
     cam = &e.create("Main Camera");
     cam->local_position = {0.0f, 0.0f, -10.0f};
     Camera& c = cam->add<Camera>();
@@ -306,11 +309,14 @@ TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
     float backdrop;
     bool moving;  // the camera pans a little every frame
     bool smooth;
+    bool large = false;
   };
-  const Case cases[] = {{1, 0.0f, true, false}, {1, 0.0f, false, true}, {2, 0.0f, true, true},
-                        {2, 0.0f, false, true}, {2, 0.6f, false, false}, {2, 5.0f, true, true}};
+  const Case cases[] = {{1, 0.0f, true, true},        {1, 0.0f, false, true},       {1, 0.0f, true, false, true},
+                        {1, 0.0f, false, true, true}, {2, 0.0f, true, true, true},  {2, 0.0f, false, true},
+                        {2, 0.6f, false, false},      {2, 5.0f, true, true}};
   for (const Case& k : cases) {
     backdrop = k.backdrop;
+    large = k.large;
     engine.load_scene_now("Edge");
     engine.quality().set_level(k.level);
     for (int i = 0; i < 3; ++i) {
@@ -318,8 +324,9 @@ TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
       frames(1);
     }
     const std::string back = k.backdrop > 0.0f ? " with a backdrop " + std::to_string(k.backdrop) + " m behind" : "";
-    const std::string what = "level " + std::to_string(k.level) + back + (k.moving ? " moving" : " still");
-    const Picture img = shot("edge" + std::to_string(k.level) + "b" + std::to_string(static_cast<int>(k.backdrop * 10.0f)) + (k.moving ? "m" : "") + ".png");
+    const std::string what = "level " + std::to_string(k.level) + back + (k.moving ? " moving" : " still") + (k.large ? " in a large scene" : "");
+    const Picture img = shot("edge" + std::to_string(k.level) + "b" + std::to_string(static_cast<int>(k.backdrop * 10.0f)) + (k.moving ? "m" : "") +
+                             (k.large ? "l" : "") + ".png");
     int rows_with_middle = 0;
     for (int y = img.height / 4; y < img.height * 3 / 4; ++y) {
       bool middle = false;
