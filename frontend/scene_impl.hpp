@@ -247,7 +247,9 @@ struct SceneRenderer::Impl {
     int taps = 0;
     GLint view_proj = -1, shadow_matrix = -1, shadow_texel = -1, shadow_bias = -1, sun_dir = -1, sun_color = -1, ambient = -1,
           camera_pos = -1, fog_color = -1, fog = -1;
-    bool sharper_ground = false;  // its ground takes a level bias instead of its own choice
+    // Below four taps the light is per vertex and the ground takes a level bias per draw
+    // instead of the shader's own choice of level.
+    bool lit_per_vertex() const { return taps < 4; }
   };
   MeshProgram mesh_progs[2][3];  // without and with the distance in alpha
   bool sharper_ground = false;    // of the program bound for colour

@@ -212,10 +212,10 @@ bool SceneRenderer::Impl::init_meshes(std::string& error) {
     // Map targets are shown with their alpha: only the screen's world carries the code.
     std::string define = "#define SHADOW_TAPS " + std::to_string(taps[i % 3]);
     define += i < 3 ? "\n#define CODE_DISTANCE 0\n" : "\n#define CODE_DISTANCE 1\n";
-    // High keeps its light per pixel, the highlight included.
-    define += taps[i % 3] < 4 ? "#define VERTEX_LIGHT 1\n" : "#define VERTEX_LIGHT 0\n";
     MeshProgram& m = mesh_progs[i / 3][i % 3];
     m.taps = taps[i % 3];
+    // High keeps its light per pixel, the highlight included.
+    define += m.lit_per_vertex() ? "#define VERTEX_LIGHT 1\n" : "#define VERTEX_LIGHT 0\n";
     m.prog = gl::make_program((define + mesh_vs).c_str(), (define + mesh_fs).c_str(), error);
     if (!m.prog) return false;
     auto u = [&](const char* n) { return gl::uniform(m.prog, n); };
@@ -229,7 +229,6 @@ bool SceneRenderer::Impl::init_meshes(std::string& error) {
     m.camera_pos = u("u_camera_pos");
     m.fog_color = u("u_fog_color");
     m.fog = u("u_fog");
-    m.sharper_ground = taps[i % 3] < 4;
     glUseProgram(m.prog.id());
     glUniform1i(u("u_textures"), 0);
     glUniform1i(u("u_shadow"), 1);

@@ -88,7 +88,7 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   const int taps = use_shadows ? quality.shadow_taps : 0;
   const MeshProgram& mp = mesh_progs[code_distance ? 1 : 0][taps <= 0 ? 0 : taps == 1 ? 1 : 2];
   glUseProgram(mp.prog.id());
-  sharper_ground = mp.sharper_ground;
+  sharper_ground = mp.lit_per_vertex();
   glUniformMatrix4fv(mp.view_proj, 1, GL_FALSE, glm::value_ptr(v.view_proj));
   glUniform3fv(mp.camera_pos, 1, glm::value_ptr(v.position));
   glUniform3fv(mp.sun_dir, 1, glm::value_ptr(-sun_dir));

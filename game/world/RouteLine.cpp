@@ -46,7 +46,7 @@ GameObject& RouteLine::strip(std::size_t i) {
 }
 
 void RouteLine::late_update() {
-  const auto* route = dynamic_cast<const RoutePointer*>(pointer.get_if());
+  const RoutePointer* route = pointer.get_if();
   const GameObject* map = map_view.get_if();
   const GameObject* car = route ? route->vehicle.get_if() : nullptr;
   std::size_t used = 0;

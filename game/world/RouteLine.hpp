@@ -13,9 +13,11 @@
 
 namespace rc {
 
+class RoutePointer;
+
 class RouteLine : public Script<RouteLine> {
  public:
-  Ref<Component> pointer;   // the RoutePointer whose way it draws
+  Ref<RoutePointer> pointer;  // the arrow whose way it draws
   Ref<GameObject> map_view; // the minimap camera, straight above the player
   glm::vec4 color{1.0f, 0.82f, 0.2f, 1.0f};
   float width = 4.0f;     // metres on the ground

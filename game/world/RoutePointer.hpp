@@ -66,12 +66,12 @@ class RoutePointer : public Script<RoutePointer> {
   // The point `lead` metres on along `path` from where `at` lies nearest to it; the path's end
   // when less is left. A bend of more than 35 degrees from the way it starts, over `turn_within`
   // on, is where it stops: the corner itself (0 leads round every corner).
+  static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within = 0.0f);
   // `heading` turned back toward `car_forward` until it lies at most `degrees` off it, on the
   // side it lies (straight back: the left, across to the other lane).
   static glm::vec3 turned_at_most(glm::vec3 heading, glm::vec3 car_forward, float degrees);
   // The way planned last, from near the car to the goal; empty with no route.
   const std::vector<glm::vec3>& path() const { return path_; }
-  static glm::vec3 ahead_on(const std::vector<glm::vec3>& path, glm::vec3 at, float lead, float turn_within = 0.0f);
   // The leg of `path` (index of its first point) nearest to `at` in the ground plane, and how
   // far along it (0..1) the nearest spot lies; the path needs two points.
   struct Spot {
