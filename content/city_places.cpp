@@ -18,7 +18,8 @@ struct LanePlace {
 
 // Landmarks first, then one start for each mission level, a short drive before the level's
 // first objective (level 3 the fire station, 7 the harbour, 8 the race start, 9 the fuel
-// station, 10 the race finish).
+// station, 10 the race finish); level 6 comes to the court from the west, so the way on to the
+// prison lies ahead once the prisoner is on board.
 constexpr LanePlace lane_places[] = {
     {"hospital", 4, 5, 5, 5, 0.5f},      {"fire_station", 2, 4, 2, 3, 0.5f}, {"bus_station", 0, 2, 1, 2, 0.55f},
     {"bus_stop", 3, 1, 3, 2, 0.6f},      {"court", 3, 4, 2, 4, 0.5f},        {"prison", 5, 1, 6, 1, 0.5f},
@@ -26,9 +27,14 @@ constexpr LanePlace lane_places[] = {
     {"fuel_station", 4, 1, 4, 2, 0.5f},  {"crash_site", 3, 3, 3, 4, 0.5f},   {"hideout", 6, 3, 5, 3, 0.5f},
     {"chase_escape", 0, 2, 0, 1, 0.5f},  {"fire_site", 2, 2, 1, 2, 0.5f},
     {"start_1", 2, 2, 3, 2, 0.3f},       {"start_2", 3, 1, 3, 2, 0.15f},     {"start_3", 2, 5, 2, 4, 0.5f},
-    {"start_4", 0, 6, 1, 6, 0.22f},      {"start_5", 1, 6, 1, 5, 0.4f},      {"start_6", 4, 4, 3, 4, 0.4f},
+    {"start_4", 0, 6, 1, 6, 0.22f},      {"start_5", 1, 6, 1, 5, 0.4f},      {"start_6", 0, 4, 1, 4, 0.5f},
     {"start_7", 1, 0, 2, 0, 0.5f},       {"start_8", 0, 5, 0, 6, 0.5f},      {"start_9", 4, 0, 4, 1, 0.5f},
     {"start_10", 6, 6, 6, 5, 0.5f},
+    // Where the prisoner's accomplice sets off: from the east, so it races the player to the court
+    // head-on down the same street.
+    {"accomplice_start", 6, 4, 5, 4, 0.2f},
+    // The court's stop as the prisoner transport comes to it, in the lane beside the court's own.
+    {"court_from_west", 2, 4, 3, 4, 0.5f},
 };
 
 // The depot's gateway faces the street on its east; its yard lies behind.

@@ -41,7 +41,7 @@ const std::vector<MissionLevel>& mission_levels() {
       {.title = "Prisoner transport",
        .story = "A prisoner waits at the court. His accomplice's car, the one under the red marker, is "
                 "racing you there: collect him first, then deliver him safely to the prison.",
-       .start = "start_6", .start_point = "court", .end_point = "prison", .kind = MissionKind::prisoner,
+       .start = "start_6", .start_point = "court_from_west", .end_point = "prison", .kind = MissionKind::prisoner,
        .lost = "The accomplice's car reached the court first.",
        .stop_title = "COURT", .stop_hint = "Drive into the blue gate to collect the prisoner",
        .stop_done = "Prisoner on board - now take him to the prison!"},

@@ -372,9 +372,11 @@ void mark_car(Engine& engine, GameObject& car, const std::string& name) {
 }
 
 void prisoner(Engine& engine, GameManager& gm, const LevelParts& lv) {
-  // The accomplice drives from the prison's side of the city to the court's start point.
+  // The accomplice drives from the east side of the city to the court: about 300 m to the
+  // player's 180, under a minute at its pace, so a first try that keeps going wins and one that
+  // dawdles does not.
   const CityPlace court = city_place("court");
-  const CityPlace from = city_place("prison");
+  const CityPlace from = city_place("accomplice_start");
   GameObject& car = driven_car(engine, *lv.root, "Accomplice", "Vehicle", from.position, from.yaw_degrees, look::accomplice,
                                road_path(from.position, court.position), 7.0f);
   car.get<BoxCollider>()->is_trigger = false;

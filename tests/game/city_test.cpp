@@ -109,7 +109,8 @@ TEST(City, ALegsRouteTurnsOnlyWhereTheGridMakesItAndStaysInsideTheRing) {
   };
   const Leg legs[] = {
       {"court", "prison", 2},        // west, south, east: never a staircase
-      {"start_6", "court", 0},       // down the same street
+      {"start_6", "court_from_west", 0},  // down the same street
+      {"court_from_west", "prison", 2},  // on east, then south and east: no turning round
       {"crash_site", "hospital", 1},
       {"start_1", "crash_site", 1},
   };
