@@ -180,11 +180,15 @@ TEST(AccompliceHud, ThePlateShowsTheAccomplicesWayLeftToTheCourtWhileItIsTheGoal
   f.seconds(2.0);
   GameObject& plate = f.object("hud_Canvas/Counters/Accomplice");
   ASSERT_TRUE(plate.active_in_hierarchy());
-  const GameObject& car = f.level_object(6, "Accomplice");
+  GameObject& car = f.level_object(6, "Accomplice");
   const GameObject& court = f.level_object(6, "StartPoint");
-  const std::vector<glm::vec3>& path = car.need<WaypointFollower>().points;
+  // Its own street runs straight to the court; sent round a block instead, the plate follows.
+  std::vector<glm::vec3>& path = car.need<WaypointFollower>().points;
+  const glm::vec3 aside{0.0f, 0.0f, -90.0f};
+  path = {car.position(), car.position() + aside, court.position() + aside, court.position()};
+  f.frames(1);
   const float left = distance_along(path, court.position()) - distance_along(path, car.position());
-  EXPECT_GT(left, glm::distance(car.position(), court.position()) + 20.0f) << "round the blocks";
+  EXPECT_GT(left, glm::distance(car.position(), court.position()) + 150.0f) << "round the block";
   const std::string shown = f.object("hud_Canvas/Counters/Accomplice/Plate/Distance").need<Text>().text;
   EXPECT_NEAR(std::stof(shown), left, 1.5f) << shown;
   f.level_object(6, "StartPoint").set_active(false);  // the prisoner collected
