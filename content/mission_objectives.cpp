@@ -23,6 +23,7 @@
 #include "game/missions/GameManager.hpp"
 #include "game/missions/GetawayPace.hpp"
 #include "game/missions/KeepInView.hpp"
+#include "game/missions/LeashDistance.hpp"
 #include "game/missions/Level13.hpp"
 #include "game/missions/Level3.hpp"
 #include "game/missions/Level_11.hpp"
@@ -485,16 +486,30 @@ void street_race(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, 
   add_start_cue(engine, refs, lv, rivals, &holder, cs.anim.length);
 }
 
-void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
+void follow(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv) {
   const CityPlace start = city_place("fuel_station");
   const CityPlace hideout = city_place("hideout");
   Level13& trail = lv.start->add<Level13>();
   GameObject* suspects[2] = {};
+  constexpr float spacing = 9.0f;
   for (int i = 0; i < 2; ++i) {
-    const glm::vec3 lead = beside(start, 14.0f + 9.0f * static_cast<float>(i), 0.0f);
+    const float ahead = spacing * static_cast<float>(i);
+    const glm::vec3 lead = beside(start, 14.0f + ahead, 0.0f);
     suspects[i] = &driven_car(engine, *lv.root, "Suspect " + std::to_string(i + 1), "Enemy", lead, start.yaw_degrees,
                               look::suspect, road_path(lead, hideout.position), 8.0f);
     mark_car(engine, *suspects[i], "Suspect");
+    // Suspects in traffic: they wait behind a car in their lane rather than drive through it, and
+    // ease off as the player falls back towards the leash, so a car that boxed the player in at
+    // the start is not the end. A player who stops still loses them: they never stop. Both ease
+    // off at the same gap from the player, so the one behind never runs into the one ahead.
+    GetawayPace& pace = suspects[i]->add<GetawayPace>();
+    pace.follower = suspects[i]->get<WaypointFollower>();
+    pace.pace = 8.0f;
+    pace.chaser = refs.player;
+    pace.near = 28.0f + ahead;
+    pace.far = 46.0f + ahead;
+    pace.far_pace = 3.0f;
+    pace.chaser_share = 100.0f;  // the gap alone sets the pace, not the player's speed
   }
   trail.EndPoint = lv.end;
   trail.StartPoint = lv.start;
@@ -508,6 +523,22 @@ void follow(Engine& engine, GameManager& gm, const LevelParts& lv) {
   endpointLevel13& end = lv.end->add<endpointLevel13>();
   end.gm = &gm;
   end.l13 = &trail;
+  // How far ahead the leash's car is, top left with the counters, from the moment they set off.
+  GameObject& counters = *gm.hud_Canvas->child("Counters");
+  GameObject& panel = ui_group(engine, counters, "Leash", at({0.0f, 0.0f}, {0.0f, 0.0f}, {236.0f, 76.0f}));
+  Image& plate = ui_image(engine, panel, "Plate", fill(), palette::bar);
+  ui_text(engine, plate.object(), "Caption", "SUSPECTS - LOST AT 50 M", at({0.0f, 0.0f}, {12.0f, 6.0f}, {212.0f, 24.0f}), 15.0f,
+          palette::text_dim, TextAlign::left, true);
+  LeashDistance& gap = lv.root->add<LeashDistance>();
+  gap.label = &ui_text(engine, plate.object(), "Distance", "", at({0.0f, 1.0f}, {12.0f, -4.0f}, {212.0f, 40.0f}), 30.0f,
+                       palette::text, TextAlign::left, true);
+  gap.calm = palette::text;
+  gap.warning = look::warning;
+  gap.limit = distanceFail::limit;
+  gap.target = suspects[1];
+  gap.player = refs.player;
+  gap.plate = &panel;
+  panel.set_active(false);
 }
 
 void rally(Engine& engine, GameManager& gm, const LevelParts& lv) {
@@ -716,7 +747,7 @@ void build_mission_objectives(Engine& engine, GameManager& gm, const MissionScen
       case MissionKind::prisoner: prisoner(engine, gm, lv); break;
       case MissionKind::chase: chase(engine, gm, refs, lv); break;
       case MissionKind::street_race: street_race(engine, gm, refs, lv); break;
-      case MissionKind::follow: follow(engine, gm, lv); break;
+      case MissionKind::follow: follow(engine, gm, refs, lv); break;
       case MissionKind::rally:
         rally(engine, gm, lv);
         add_countdown(engine, gm, *lv.root, rally_timer);
