@@ -62,6 +62,7 @@ struct GpuMesh {
   gl::Buffer ibo;
   GLsizei index_count = 0;
   glm::vec3 bounds_min{0.0f}, bounds_max{0.0f};
+  bool flat = false;  // every triangle's corners share its normal
 };
 
 struct Prepared {
@@ -252,6 +253,12 @@ struct SceneRenderer::Impl {
     bool lit_per_vertex() const { return taps < 4; }
   };
   MeshProgram mesh_progs[2][3];  // without and with the distance in alpha
+  // The one-tap form split by facing: the sun's side with the lookup, the other side without.
+  MeshProgram mesh_split[2][2];
+  // While a camera draws in the one-tap form: lit side, other side, the whole form.
+  std::array<const MeshProgram*, 3> split_progs{};
+  bool split_faces = false;
+  std::vector<DrawRef> off_map;
   bool sharper_ground = false;    // of the program bound for colour
   GLint d_view_proj;
   GLint s_inv_view_proj, s_top, s_horizon, s_fog_color, s_sun_dir, s_sun_color, s_time, s_clouds;
@@ -270,6 +277,10 @@ struct SceneRenderer::Impl {
   static float pixel_scale(const View& v, int viewport_h);
   int pick_mesh(const Prepared& p, float depth, float px_per_m, bool orthographic) const;
   int draw_refs(std::vector<DrawRef>& list, bool depth_only, bool sort);
+  // Binds the mesh program of this camera's shadow form with its uniforms set, and those of
+  // the forms draw_opaque switches to.
+  const MeshProgram& use_mesh_programs(const View& v, int taps);
+  int draw_opaque(std::vector<DrawRef>& list);
   void upload_instances();
   void draw_mesh(std::size_t m, int first, int count, bool depth_only);
 

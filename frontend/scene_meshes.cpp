@@ -6,6 +6,7 @@
 #include <string>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/draw_order.hpp"
 #include "frontend/scene_impl.hpp"
@@ -83,6 +84,12 @@ void main() {
 #endif
 #if !VERTEX_LIGHT || CODE_DISTANCE
   v_to_camera = to_camera;
+#endif
+#if FACING != 0
+  // One of two passes over a mesh of flat faces: this one keeps the faces on its side of the
+  // sun (all three corners agree, so a triangle goes whole). Those in the narrow band between
+  // are drawn by both, the same either way, as the sun barely touches them.
+  if (float(FACING) * dot(n, u_sun_dir) < -1e-4) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 #endif
 }
 )";
@@ -208,12 +215,18 @@ void main() {
 
 bool SceneRenderer::Impl::init_meshes(std::string& error) {
   const int taps[3] = {0, 1, 4};
-  for (int i = 0; i < 6; ++i) {
+  // Every form in every shadow form; the one-tap form also split by facing: lit faces with the
+  // shadow lookup, the others without.
+  for (int i = 0; i < 10; ++i) {
+    const int distance = i < 6 ? i / 3 : (i - 6) / 2;
+    const int facing = i < 6 ? 0 : (i % 2 == 0 ? 1 : -1);
+    MeshProgram& m = i < 6 ? mesh_progs[distance][i % 3] : mesh_split[distance][i % 2];
+    m.taps = i < 6 ? taps[i % 3] : (facing > 0 ? 1 : 0);
     // Map targets are shown with their alpha: only the screen's world carries the code.
-    std::string define = "#define SHADOW_TAPS " + std::to_string(taps[i % 3]);
-    define += i < 3 ? "\n#define CODE_DISTANCE 0\n" : "\n#define CODE_DISTANCE 1\n";
-    MeshProgram& m = mesh_progs[i / 3][i % 3];
-    m.taps = taps[i % 3];
+    std::string define = "#define SHADOW_TAPS ";
+    define += std::to_string(m.taps);
+    define += distance == 0 ? "\n#define CODE_DISTANCE 0\n" : "\n#define CODE_DISTANCE 1\n";
+    define += facing == 0 ? "#define FACING 0\n" : facing > 0 ? "#define FACING 1\n" : "#define FACING -1\n";
     // High keeps its light per pixel, the highlight included.
     define += m.lit_per_vertex() ? "#define VERTEX_LIGHT 1\n" : "#define VERTEX_LIGHT 0\n";
     m.prog = gl::make_program((define + mesh_vs).c_str(), (define + mesh_fs).c_str(), error);
@@ -267,6 +280,11 @@ int SceneRenderer::Impl::mesh_for(const MeshDesc& d, int detail) {
   m.index_count = static_cast<GLsizei>(data.indices.size());
   m.bounds_min = data.bounds_min;
   m.bounds_max = data.bounds_max;
+  m.flat = true;
+  for (std::size_t i = 0; m.flat && i + 2 < data.indices.size(); i += 3) {
+    const glm::vec3 n = data.vertices[data.indices[i]].normal;
+    m.flat = n == data.vertices[data.indices[i + 1]].normal && n == data.vertices[data.indices[i + 2]].normal;
+  }
   glBindVertexArray(m.vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
@@ -382,6 +400,14 @@ int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& list, bool depth_only, 
       glDepthFunc(strict ? GL_LESS : GL_LEQUAL);
       if (bias) glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, strict ? -1.5f : 0.0f);
     }
+    if (split_faces && b.ground == Ground::none && meshes[static_cast<std::size_t>(b.mesh)].flat) {
+      glUseProgram(split_progs[0]->prog.id());
+      draw_mesh(static_cast<std::size_t>(b.mesh), b.first, b.count, depth_only);
+      glUseProgram(split_progs[1]->prog.id());
+      draw_mesh(static_cast<std::size_t>(b.mesh), b.first, b.count, depth_only);
+      glUseProgram(split_progs[2]->prog.id());
+      continue;
+    }
     draw_mesh(static_cast<std::size_t>(b.mesh), b.first, b.count, depth_only);
   }
   if (strict) {
@@ -389,6 +415,66 @@ int SceneRenderer::Impl::draw_refs(std::vector<DrawRef>& list, bool depth_only, 
     if (bias) glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, 0.0f);
   }
   return static_cast<int>(plan.batches.size());
+}
+
+const SceneRenderer::Impl::MeshProgram& SceneRenderer::Impl::use_mesh_programs(const View& v, int taps) {
+  const int distance = code_distance ? 1 : 0;
+  const MeshProgram& mp = mesh_progs[distance][taps <= 0 ? 0 : taps == 1 ? 1 : 2];
+  split_progs = {nullptr, nullptr, nullptr};
+  if (taps == 1) split_progs = {&mesh_split[distance][0], &mesh_split[distance][1], &mp};
+  // An overhead map has no haze.
+  const glm::vec2 fog = v.orthographic ? glm::vec2(1e6f, 2e6f) : glm::vec2(env.fog_start, env.fog_end);
+  const float fog_scale = 1.0f / std::max(fog.y - fog.x, 0.001f);
+  auto set = [&](const MeshProgram& m) {
+    glUseProgram(m.prog.id());
+    glUniformMatrix4fv(m.view_proj, 1, GL_FALSE, glm::value_ptr(v.view_proj));
+    glUniform3fv(m.camera_pos, 1, glm::value_ptr(v.position));
+    glUniform3fv(m.sun_dir, 1, glm::value_ptr(-sun_dir));
+    glUniform3fv(m.sun_color, 1, glm::value_ptr(sun_color));
+    glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
+    glUniform3fv(m.fog_color, 1, glm::value_ptr(env.fog_color));
+    glUniform2f(m.fog, fog_scale, -fog.x * fog_scale);
+    glUniformMatrix4fv(m.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+    glUniform1f(m.shadow_texel, shadow_texel);
+    glUniform1f(m.shadow_bias, shadow_normal_bias);
+  };
+  if (split_progs[0]) {
+    set(*split_progs[0]);
+    set(*split_progs[1]);
+    set(mesh_progs[distance][0]);
+  }
+  set(mp);
+  sharper_ground = mp.lit_per_vertex();
+  return mp;
+}
+
+// Off the shadow map every lookup gives full light: what lies wholly off it takes the form
+// without the lookup. Faces turned from the sun need none either.
+int SceneRenderer::Impl::draw_opaque(std::vector<DrawRef>& list) {
+  if (!split_progs[0]) return draw_refs(list, false, true);
+  off_map.clear();
+  std::size_t kept_refs = 0;
+  const glm::vec3 row_x(shadow_matrix[0][0], shadow_matrix[1][0], shadow_matrix[2][0]);
+  const glm::vec3 row_y(shadow_matrix[0][1], shadow_matrix[1][1], shadow_matrix[2][1]);
+  for (const DrawRef& r : list) {
+    const Prepared& p = prepared[static_cast<std::size_t>(r.item)];
+    const glm::vec4 s = shadow_matrix * glm::vec4(p.centre, 1.0f);
+    // Lookups are offset along the normal: the sphere grows by that much.
+    const float reach = p.radius + shadow_normal_bias * 2.0f;
+    const bool off = std::abs(s.x - 0.5f) - reach * glm::length(row_x) >= 0.5f || std::abs(s.y - 0.5f) - reach * glm::length(row_y) >= 0.5f;
+    if (off) off_map.push_back(r);
+    else list[kept_refs++] = r;
+  }
+  list.resize(kept_refs);
+  split_faces = true;
+  int calls = draw_refs(list, false, true);
+  split_faces = false;
+  if (!off_map.empty()) {
+    glUseProgram(mesh_progs[code_distance ? 1 : 0][0].prog.id());
+    calls += draw_refs(off_map, false, true);
+    glUseProgram(split_progs[2]->prog.id());
+  }
+  return calls;
 }
 
 void SceneRenderer::Impl::upload_instances() {

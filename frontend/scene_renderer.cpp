@@ -86,27 +86,12 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
   glDisable(GL_BLEND);
   const bool use_shadows = shadows && shadow_valid;
   const int taps = use_shadows ? quality.shadow_taps : 0;
-  const MeshProgram& mp = mesh_progs[code_distance ? 1 : 0][taps <= 0 ? 0 : taps == 1 ? 1 : 2];
-  glUseProgram(mp.prog.id());
-  sharper_ground = mp.lit_per_vertex();
-  glUniformMatrix4fv(mp.view_proj, 1, GL_FALSE, glm::value_ptr(v.view_proj));
-  glUniform3fv(mp.camera_pos, 1, glm::value_ptr(v.position));
-  glUniform3fv(mp.sun_dir, 1, glm::value_ptr(-sun_dir));
-  glUniform3fv(mp.sun_color, 1, glm::value_ptr(sun_color));
-  glUniform3fv(mp.ambient, 1, glm::value_ptr(env.ambient));
-  glUniform3fv(mp.fog_color, 1, glm::value_ptr(env.fog_color));
-  // An overhead map has no haze.
-  const glm::vec2 fog = v.orthographic ? glm::vec2(1e6f, 2e6f) : glm::vec2(env.fog_start, env.fog_end);
-  const float fog_scale = 1.0f / std::max(fog.y - fog.x, 0.001f);
-  glUniform2f(mp.fog, fog_scale, -fog.x * fog_scale);
-  glUniformMatrix4fv(mp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-  glUniform1f(mp.shadow_texel, shadow_texel);
-  glUniform1f(mp.shadow_bias, shadow_normal_bias);
+  const MeshProgram& mp = use_mesh_programs(v, taps);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, use_shadows ? shadow_tex.id() : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, textures.id());
-  stats.draw_calls += draw_refs(refs, false, true);
+  stats.draw_calls += draw_opaque(refs);
   // The sky last among the opaque things, on the far plane: it shades only what nothing covers.
   if (with_sky) draw_sky(v, stats);
 

@@ -51,16 +51,26 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
   if (!additive.empty() || !blended.empty() || kept.items.size() != prepared.size() || kept.older.size() != prepared.size())
     return false;
   const glm::vec3 light = glm::normalize(sun_dir);
-  // A caster's shadow falls along the light, at most down to the lowest thing in the scene.
+  // A caster's shadow falls along the light, at most down to the lowest ground in view, which
+  // hides what lies under it (the hills' buried halves), or else to the lowest thing in view;
+  // one out of view shows no shadow.
+  const Planes planes = frustum_planes(v.view_proj);
   float floor_y = 1e30f;
   if (shadows) {
     if (light.y > -0.1f) return false;  // long shadows reach too far to bound
+    float ground_y = 1e30f;
     for (const Prepared& p : prepared) {
+      if (!sphere_visible(planes, p.centre, p.radius)) continue;
+      if (p.ground != Ground::none && !p.transparent) {
+        ground_y = std::min(ground_y, p.top);
+        continue;
+      }
       const GpuMesh& gm = meshes[static_cast<std::size_t>(p.mesh)];
       const glm::vec3 half = (gm.bounds_max - gm.bounds_min) * 0.5f;
       const float reach = std::abs(p.model[0][1]) * half.x + std::abs(p.model[1][1]) * half.y + std::abs(p.model[2][1]) * half.z;
       floor_y = std::min(floor_y, p.centre.y - reach);
     }
+    if (ground_y < 1e30f) floor_y = ground_y;
   }
   glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
   // An item lies inside its mesh's box, turned and scaled as it stands (far tighter on screen
@@ -79,6 +89,16 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
     }
     return true;
   };
+  // What moved out of sight, with all its shadow can reach (traffic behind the camera), changes
+  // nothing on screen: the hull of its sphere and that sphere cast down to the floor lies
+  // wholly outside one plane of the view.
+  auto unseen = [&](const KeptItem& k) {
+    const float r = shadows ? k.radius * (1.0f + 1.0f / -light.y) + 0.3f : k.radius;
+    const glm::vec3 end = shadows && k.centre.y > floor_y ? k.centre + light * ((k.centre.y - floor_y) / -light.y) : k.centre;
+    for (const glm::vec4& pl : planes)
+      if (glm::dot(glm::vec3(pl), k.centre) + pl.w < -r && glm::dot(glm::vec3(pl), end) + pl.w < -r) return true;
+    return false;
+  };
   auto same = [](const KeptItem& k, const Prepared& p) {
     return k.renderer == p.renderer && k.mesh == p.mesh && std::memcmp(&k.data, &p.data, sizeof(InstanceData)) == 0;
   };
@@ -90,6 +110,7 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
                                     std::memcmp(&o.data, &k.data, sizeof(InstanceData)) == 0)))
       continue;
     const KeptItem now{.renderer = p.renderer, .mesh = p.mesh, .data = p.data, .centre = p.centre, .radius = p.radius};
+    if (unseen(k) && unseen(now) && (!shadows || unseen(o))) continue;
     if (!add(k) || !add(now) || (shadows && !add(o))) return false;
   }
   if (box.x > box.z) {

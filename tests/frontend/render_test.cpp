@@ -811,6 +811,101 @@ TEST_F(RenderTest, AStillViewRedrawsWhatMovedAsAFullDrawWould) {
   }
 }
 
+// What moves out of sight leaves a still view's kept picture alone, unless its shadow falls in
+// view: a box sliding behind the camera, and a bar gliding above the view (out of it) whose
+// shadow crosses the floor in view. A big sphere half under the floor (a hill) stands in view
+// too, reaching far below anything a shadow can fall on. The kept picture must match a fresh one.
+TEST_F(RenderTest, AStillViewKeepsItsPictureRightWhileThingsMoveOutOfSight) {
+  GameObject* behind = nullptr;
+  GameObject* above = nullptr;
+  GameObject* cam = nullptr;
+  engine.scenes().add("OutOfSight", [&](Engine& e) {
+    GameObject& sun = e.create("Sun");
+    sun.set_euler({50.0f, 30.0f, 0.0f});
+    sun.add<Light>();
+    cam = &e.create("Main Camera");
+    cam->local_position = {0.0f, 7.0f, -12.0f};
+    cam->look_at({0.0f, 0.0f, 0.0f});
+    cam->add<Camera>();
+    e.create("Floor").add<MeshRenderer>(MeshDesc{MeshKind::plane, {80.0f, 0.0f, 80.0f}}, Material{{0.6f, 0.6f, 0.6f, 1.0f}});
+    GameObject& hill = e.create("Hill");
+    hill.local_position = {6.0f, 0.0f, 30.0f};
+    hill.add<MeshRenderer>(MeshDesc{MeshKind::sphere, {24.0f, 24.0f, 24.0f}}, Material{{0.3f, 0.6f, 0.3f, 1.0f}});
+    behind = &e.create("Behind");
+    behind->add<MeshRenderer>(MeshDesc{MeshKind::box, {2.0f, 2.0f, 2.0f}}, Material{{0.9f, 0.2f, 0.2f, 1.0f}});
+    above = &e.create("Above");
+    above->add<MeshRenderer>(MeshDesc{MeshKind::box, {3.0f, 0.4f, 3.0f}}, Material{{0.2f, 0.2f, 0.9f, 1.0f}});
+  });
+  for (int level = 0; level < engine.quality().count(); ++level) {
+    engine.load_scene_now("OutOfSight");
+    engine.quality().set_level(level);
+    auto place = [&](int i) {
+      const float t = static_cast<float>(i);
+      behind->local_position = {t - 6.0f, 1.0f, -22.0f};
+      above->local_position = {-16.0f + 0.8f * t, 12.0f, -6.0f};
+    };
+    place(0);
+    frames(3);
+    for (int i = 1; i <= 10; ++i) {
+      place(i);
+      frames(1);
+    }
+    frames(2);  // at rest, the shadow map caught up
+    const std::string tag = std::to_string(level);
+    const Picture kept = shot("sight_kept" + tag + ".png");
+    const glm::vec3 home = cam->local_position;
+    cam->local_position = home + glm::vec3(10.0f, 0.0f, 0.0f);
+    frames(1);
+    cam->local_position = home;
+    frames(2);
+    const Picture fresh = shot("sight_fresh" + tag + ".png");
+    ASSERT_EQ(kept.rgb.size(), fresh.rgb.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.rgb.size(); ++i) differing += std::abs(int{kept.rgb[i]} - int{fresh.rgb[i]}) > 3;
+    EXPECT_EQ(differing, 0) << "level " << level;
+  }
+}
+
+// Medium draws faces turned from the sun without the shadow lookup and those turned to it with
+// it: a face exactly edge on to the sun must still be drawn, and a face turned to the sun keeps
+// the shadow a roof over it casts. The sun shines along +z and down; the camera looks along +z.
+TEST_F(RenderTest, MediumKeepsEdgeOnFacesAndShadowsOnFacesTurnedToTheSun) {
+  engine.scenes().add("Faces", [](Engine& e) {
+    GameObject& sun = e.create("Sun");
+    sun.set_euler({30.0f, 0.0f, 0.0f});
+    sun.add<Light>();
+    GameObject& cam = e.create("Main Camera");
+    cam.local_position = {0.0f, 2.0f, -20.0f};
+    cam.look_at({0.0f, 1.0f, 0.0f});
+    cam.add<Camera>();
+    e.create("Ground").add<MeshRenderer>(MeshDesc{MeshKind::plane, {80.0f, 0.0f, 80.0f}}, Material{{0.8f, 0.8f, 0.8f, 1.0f}});
+    const Material blue{{0.2f, 0.3f, 0.9f, 1.0f}};
+    GameObject& open = e.create("Open");
+    open.local_position = {-3.0f, 1.0f, 0.0f};
+    open.add<MeshRenderer>(MeshDesc{MeshKind::box, {2.0f, 2.0f, 2.0f}}, blue);
+    GameObject& covered = e.create("Covered");
+    covered.local_position = {3.0f, 1.0f, 0.0f};
+    covered.add<MeshRenderer>(MeshDesc{MeshKind::box, {2.0f, 2.0f, 2.0f}}, blue);
+    // High over the covered box and in front of it, so its shadow falls on the face the camera sees.
+    GameObject& roof = e.create("Roof");
+    roof.local_position = {3.0f, 4.0f, -6.5f};
+    roof.add<MeshRenderer>(MeshDesc{MeshKind::box, {4.0f, 0.1f, 2.0f}}, Material{{0.5f, 0.5f, 0.5f, 1.0f}});
+  });
+  engine.load_scene_now("Faces");
+  engine.quality().set_level(1);
+  frames(4);
+  const Picture img = shot("faces.png");
+  auto at = [&](glm::vec3 p) {
+    const glm::ivec2 px = project("Main Camera", p, img.width, img.height);
+    return img.at(px.x, px.y);
+  };
+  const glm::vec3 edge_on = at({-2.0f, 1.0f, 0.0f});  // the open box's +x side, parallel to the sun
+  EXPECT_GT(edge_on.b, edge_on.r + 0.15f) << "the box's side edge on to the sun is missing";
+  const glm::vec3 lit = at({-3.0f, 1.0f, -1.0f}), shaded = at({3.0f, 1.0f, -1.0f});
+  EXPECT_GT(lit.b, edge_on.b + 0.05f) << "the face turned to the sun is lit";
+  EXPECT_LT(shaded.b, lit.b * 0.8f) << "the roof's shadow on the covered box's face";
+}
+
 // Smoothing a still view again only around what moved: a pixel on an outline takes colour from
 // several pixels along it, so a box coming to rest on top of a still post changes the post's
 // smoothed edge a little below the box too. The kept picture must match a fresh one there.
