@@ -1,6 +1,7 @@
 #include "content/mission_objectives.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -562,9 +563,29 @@ void rally(Engine& engine, GameManager& gm, const LevelParts& lv) {
           TextAlign::left, true);
   display.set_active(false);
   constexpr int gate_count = 7;
+  // A gate at a corner hides the turn: the arrow leads straight at it, and only once it is passed
+  // does it swing round the corner, too late at rally speed. So none stands within `clearance` of
+  // one; a gate that would is moved on past it, where the arrow shows the turn on the way to it.
+  constexpr float clearance = 25.0f;
+  // A junction's turn is a short arc of points: the way in and out over a few metres each side.
+  auto point_at = [&](float d) {
+    std::size_t k = 1;
+    while (k + 1 < path.size() && along[k] < d) ++k;
+    const float t = std::clamp((d - along[k - 1]) / std::max(along[k] - along[k - 1], 0.01f), 0.0f, 1.0f);
+    return glm::mix(path[k - 1], path[k], t);
+  };
+  constexpr float arm = 8.0f;
+  std::vector<float> corners;
+  for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+    const glm::vec3 in = path[i] - point_at(along[i] - arm), out = point_at(along[i] + arm) - path[i];
+    if (glm::length(in) < 0.1f || glm::length(out) < 0.1f) continue;
+    if (glm::dot(glm::normalize(in), glm::normalize(out)) < std::cos(glm::radians(35.0f))) corners.push_back(along[i]);
+  }
   std::vector<GameObject*> gates;
   for (int g = 0; g < gate_count; ++g) {
-    const float want = along.back() * (static_cast<float>(g) + 0.6f) / static_cast<float>(gate_count);
+    float want = along.back() * (static_cast<float>(g) + 0.6f) / static_cast<float>(gate_count);
+    for (const float corner : corners)
+      if (std::abs(want - corner) < clearance) want = std::min(corner + clearance, along.back());
     std::size_t k = 1;
     while (k + 1 < path.size() && along[k] < want) ++k;
     const glm::vec3 dir = glm::normalize(path[k] - path[k - 1] + glm::vec3(0.0f, 0.0f, 1e-4f));

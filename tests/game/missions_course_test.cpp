@@ -3,6 +3,10 @@
 #include "game/missions/gasfill.hpp"
 #include "tests/game/mission_fixture.hpp"
 
+#include <glm/geometric.hpp>
+
+#include "content/city.hpp"
+
 namespace rc::testing {
 namespace {
 
@@ -148,6 +152,42 @@ TEST_F(FillZone, LeavingEarlyEmptiesNoFurtherThanNoneAndOthersDoNothing) {
   inside(0.5);
   zone->on_trigger_exit(f.player());
   EXPECT_EQ(gauge->fill_amount(), 0.0f);
+}
+
+// No rally gate stands at a corner of the way: there the arrow leads straight at the gate and only
+// swings round the corner once it is passed, too late at rally speed. The way runs on straight for
+// a stretch each side of every gate.
+TEST(RallyCourse, EveryGateStandsOnAStraightStretchOfTheWay) {
+  MissionFixture f;
+  f.drive(10);
+  const std::optional<Route> way = city_roads().route(city_place("start_10").position, city_place("fuel_station").position);
+  ASSERT_TRUE(way);
+  const std::vector<glm::vec3>& p = way->points;
+  std::vector<float> along(p.size(), 0.0f);
+  for (std::size_t i = 1; i < p.size(); ++i) along[i] = along[i - 1] + glm::distance(p[i - 1], p[i]);
+  auto at = [&](float d) {
+    std::size_t k = 1;
+    while (k + 1 < p.size() && along[k] < d) ++k;
+    const float t = std::clamp((d - along[k - 1]) / std::max(along[k] - along[k - 1], 0.01f), 0.0f, 1.0f);
+    return glm::mix(p[k - 1], p[k], t);
+  };
+  for (int g = 1; g <= 7; ++g) {
+    SCOPED_TRACE(g);
+    const glm::vec3 gate = f.level_object(10, "Gate " + std::to_string(g)).position();
+    float d = 0.0f, off = 1e9f;  // where along the way the gate stands, and how far off it
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      const glm::vec3 leg = p[i] - p[i - 1];
+      const float t = std::clamp(glm::dot(gate - p[i - 1], leg) / std::max(glm::dot(leg, leg), 1e-4f), 0.0f, 1.0f);
+      const float o = glm::distance(p[i - 1] + leg * t, gate);
+      if (o < off) {
+        off = o;
+        d = along[i - 1] + t * glm::length(leg);
+      }
+    }
+    ASSERT_LT(off, 1.0f) << "on the way";
+    const glm::vec3 in = glm::normalize(at(d) - at(d - 15.0f)), out = glm::normalize(at(d + 15.0f) - at(d));
+    EXPECT_GT(glm::dot(in, out), 0.95f) << "a turn within 15 m of gate " << g << " at " << gate.x << "," << gate.z;
+  }
 }
 
 }  // namespace
