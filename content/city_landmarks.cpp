@@ -170,7 +170,9 @@ void gantry(CityBuilder& b, GameObject& g, const std::string& name, const CityPl
   const glm::vec3 right{fwd.z, 0.0f, -fwd.x};
   // The place is on a lane; the gantry spans the whole road about its centre line.
   const glm::vec3 centre = p.position - right * ring_lane;
-  const float span = road_width + 2.0f;
+  // Its posts stand 3 m off the road's edges: a race holds the car where it came onto the start,
+  // and one that came on over the kerb must not face a post at GO.
+  const float span = road_width + 6.0f;
   for (float s : {-0.5f, 0.5f})
     b.box(g, name + "Post", centre + right * (span * s) + glm::vec3(0, 3.5f, 0), {0.6f, 7.0f, 0.6f}, b.palette().metal, true, yaw);
   b.box(g, name + "Banner", centre + glm::vec3(0, 6.6f, 0), {span, 1.4f, 0.3f}, b.tint(b.palette().stripe, colour), false, yaw);

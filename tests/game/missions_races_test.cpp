@@ -1,6 +1,8 @@
 // The objective scripts of the races, the pursuit, the bus stop and the prisoner run: who gets
 // there first decides, and the first ending stands.
 #include "engine/animation.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "game/missions/Level13.hpp"
 #include "game/missions/Level3.hpp"
 #include "game/missions/Level_11.hpp"
@@ -311,6 +313,39 @@ TEST(OntriggerPoints, NotesOnlyEndPoints) {
   EXPECT_FALSE(f.logged("collided"));
   marker.on_trigger_enter(f.level_object(2, "EndPoint"));
   EXPECT_TRUE(f.logged("collided"));
+}
+
+// The street race holds the car where it entered the start until GO. Wherever across the start
+// that was, kerb to kerb and beyond by a car's width, the way straight on is clear: no post of
+// the start's gantry in front of the car's nose, however far to the side it came.
+TEST(StreetRaceStart, ACarHeldAnywhereOnTheStartDrivesOffWithNothingInFront) {
+  MissionFixture f;
+  f.drive(8);
+  const GameObject& start = f.level_object(8, "StartPoint");
+  const BoxCollider& zone = start.need<BoxCollider>();
+  const glm::vec3 fwd = start.forward(), right = glm::cross(fwd, glm::vec3(0.0f, 1.0f, 0.0f)) * -1.0f;
+  constexpr float car_half_width = 0.95f;
+  const float reach = zone.size.x * 0.5f + car_half_width - 0.05f;  // the car just touching the zone's side
+  PhysicsWorld& world = PhysicsWorld::of(f.engine);
+  f.frames(1);
+  for (float side = -reach; side <= reach + 1e-3f; side += 0.25f) {
+    for (float edge : {-car_half_width, 0.0f, car_half_width}) {
+      const glm::vec3 from = start.position() + right * (zone.center.x + side + edge) - fwd * (zone.size.z * 0.5f) +
+                             glm::vec3(0.0f, 0.8f, 0.0f);
+      float travelled = 0.0f;
+      glm::vec3 at = from;
+      // Past the other racers and the player's own car: only the street's fixtures count.
+      while (const auto hit = world.raycast(at, fwd, 12.0f - travelled, all_layers)) {
+        if (!hit->object->compare_tag("Enemy") && !hit->object->compare_tag("Player") && !hit->rigidbody) {
+          ADD_FAILURE() << hit->object->name << " " << travelled + hit->distance << " m ahead of a car " << side << " m across";
+          break;
+        }
+        travelled += hit->distance + 0.1f;
+        at = from + fwd * travelled;
+        if (travelled >= 12.0f) break;
+      }
+    }
+  }
 }
 
 }  // namespace
