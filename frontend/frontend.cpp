@@ -127,7 +127,9 @@ class SdlFrontend final : public Frontend {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The world is drawn off screen with a depth buffer of its own; the window takes a copy and the
+    // UI, and without depth a software rasterizer copies into it on its fast path.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     int w = std::max(64, options_.width), h = std::max(64, options_.height);
     SDL_Rect usable{};
     if (options_.fit_to_display && SDL_GetDisplayUsableBounds(0, &usable) == 0) fit_window(w, h, usable.w, usable.h);

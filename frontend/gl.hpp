@@ -42,6 +42,7 @@ void delete_texture(GLuint id);
 void delete_framebuffer(GLuint id);
 void delete_renderbuffer(GLuint id);
 void delete_program(GLuint id);
+void delete_sampler(GLuint id);
 
 using Buffer = Handle<delete_buffer>;
 using VertexArray = Handle<delete_vertex_array>;
@@ -49,12 +50,14 @@ using Texture = Handle<delete_texture>;
 using Framebuffer = Handle<delete_framebuffer>;
 using Renderbuffer = Handle<delete_renderbuffer>;
 using Program = Handle<delete_program>;
+using Sampler = Handle<delete_sampler>;
 
 Buffer make_buffer();
 VertexArray make_vertex_array();
 Texture make_texture();
 Framebuffer make_framebuffer();
 Renderbuffer make_renderbuffer();
+Sampler make_sampler();
 
 // Compiles and links; on failure returns an empty program and the driver's log in error.
 Program make_program(const char* vertex_src, const char* fragment_src, std::string& error);

@@ -191,8 +191,7 @@ struct SceneRenderer::Impl {
   glm::mat4 shadow_light_vp{0.0f};
   std::vector<ShadowCaster> shadow_casters;
 
-  // The world drawn off screen: smaller and scaled up (Low), kept for a still view, or at full
-  // size for the edge smoothing.
+  // The world drawn off screen, smaller and scaled up at Low; kept for a still view.
   gl::Framebuffer world_fbo;
   gl::Texture world_color;
   gl::Renderbuffer world_depth;
@@ -201,6 +200,9 @@ struct SceneRenderer::Impl {
   gl::Framebuffer smooth_fbo;
   gl::Texture smooth_color;
   ScreenPass copy_pass, scaled_pass, block_pass, edge_pass;
+  gl::Buffer copy_vbo;
+  gl::VertexArray copy_vao;
+  gl::Sampler nearest;
   // Which 4x4 blocks of the world an outline crosses, read back so that the smoothing is drawn
   // over runs of those blocks only.
   gl::Framebuffer block_fbo;
@@ -301,6 +303,8 @@ struct SceneRenderer::Impl {
   // The outlines' blocks inside `area` as triangles in edge_vbo; returns how many vertices.
   int mark_blocks(glm::ivec4 area);
   void run_pass(const ScreenPass& pass, GLuint source, glm::vec2 size, float z);
+  // `source`, of the destination's `size`, copied over the rectangle (x0, y0, x1, y1) of pixels.
+  void copy_rect(GLuint source, glm::ivec4 rect, glm::vec2 size);
   // The world target onto the screen, scaled to it.
   void present_world(int width, int height);
   // The world target smoothed onto the screen; a still view (keep) smooths into its kept
@@ -309,7 +313,7 @@ struct SceneRenderer::Impl {
   void set_texture_filter(bool trilinear);
   bool same_view_as_kept(const View& v, glm::ivec4 viewport, glm::vec4 clear_color) const;
   bool moved_rect(const View& v, glm::ivec4 viewport, bool shadows, glm::ivec4& rect) const;
-  void keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool in_target, bool full);
+  void keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool full);
 };
 
 }  // namespace rc

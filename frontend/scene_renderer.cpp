@@ -199,15 +199,10 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   const bool still = same_view && I.kept.code_distance == smooth;
   glm::ivec4 redraw{0};
   const bool reuse = still && I.moved_rect(I.main, pixel_viewport(main), I.shadow_valid, redraw);
-  const bool offscreen = scaled || smooth || still;
-
+  // Always off screen: the window has no depth buffer (see frontend.cpp).
   I.set_texture_filter(I.quality.trilinear);
-  if (offscreen) {
-    I.ensure_world_target(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, I.world_fbo.id());
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  I.ensure_world_target(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, I.world_fbo.id());
   glEnable(GL_SCISSOR_TEST);
   for (const CameraItem* c : cams) {
     const glm::ivec4 vp = pixel_viewport(c);
@@ -224,13 +219,13 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   }
   glDisable(GL_SCISSOR_TEST);
   if (single)
-    I.keep_world(I.main, pixel_viewport(main), main->camera->clear_color, offscreen, !reuse);
+    I.keep_world(I.main, pixel_viewport(main), main->camera->clear_color, !reuse);
   else
     I.kept.in_target = false;
   I.code_distance = false;
   if (smooth)
     I.smooth_edges(stats_, width, height, still, reuse ? &redraw : nullptr);
-  else if (offscreen)
+  else
     I.present_world(width, height);
   glViewport(0, 0, width, height);
   stats_.own_ms = I.own_ms;

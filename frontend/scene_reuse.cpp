@@ -125,8 +125,8 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
   return true;
 }
 
-void SceneRenderer::Impl::keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool in_target, bool full) {
-  kept.in_target = in_target;
+void SceneRenderer::Impl::keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool full) {
+  kept.in_target = true;
   kept.view_proj = v.view_proj;
   kept.viewport = viewport;
   kept.code_distance = code_distance;

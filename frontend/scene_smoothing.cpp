@@ -1,10 +1,15 @@
 // The world drawn off screen comes to the screen through full-screen passes: a copy (scaled up
 // at Low), or a copy with the outlines smoothed over it. They are draws, never framebuffer blits:
 // a software driver blits on the calling thread once all drawing before it is done, while a draw
-// is rasterized by its workers like any other. A software rasterizer also runs every branch of a
-// shader and writing depth from one costs it a pass's worth, so the smoothing is not a
-// full-screen pass that skips unmarked pixels: a small pass marks the 4x4 blocks that outlines
-// cross (a few in a hundred), read back, and the smoothing is drawn over runs of those blocks.
+// is rasterized by its workers like any other. A copy of the same size is a quad whose texture
+// coordinate comes from its corners, read nearest, from a texture in the window's byte order into
+// a window without depth: a software rasterizer runs that on its 8-bit path, at a fraction of a
+// fetch at gl_FragCoord (some 5 ms of CPU a frame at 1280x720). Scaled up, that path filters with
+// coarser weights (up to 3 levels off), so Low keeps its own pass. A software rasterizer also runs
+// every branch of a shader and writing depth from one costs it a pass's worth, so the smoothing is
+// not a full-screen pass that skips unmarked pixels: a small pass marks the 4x4 blocks that
+// outlines cross (a few in a hundred), read back, and the smoothing is drawn over runs of those
+// blocks.
 #include <algorithm>
 #include <string>
 
@@ -23,18 +28,29 @@ void main() {
 }
 )";
 
-const char* copy_fs = R"(
-uniform sampler2D u_world;
-uniform vec2 u_texel;
-out vec4 frag;
-void main() { frag = texelFetch(u_world, ivec2(gl_FragCoord.xy), 0); }
-)";
-
 const char* scaled_fs = R"(
 uniform sampler2D u_world;
 uniform vec2 u_texel;
 out vec4 frag;
 void main() { frag = textureLod(u_world, gl_FragCoord.xy * u_texel, 0.0); }
+)";
+
+// A rectangle of pixels of a destination the texture spans.
+const char* copy_vs = R"(
+layout(location = 0) in vec2 a_pixel;
+uniform vec2 u_texel;
+out vec2 v_uv;
+void main() {
+  v_uv = a_pixel * u_texel;
+  gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* copy_fs = R"(
+uniform sampler2D u_world;
+in vec2 v_uv;
+out vec4 frag;
+void main() { frag = texture(u_world, v_uv); }
 )";
 
 // A quad in world pixels, for the smoothing over marked blocks.
@@ -130,19 +146,46 @@ bool make_pass(const char* fs, ScreenPass& pass, std::string& error, const char*
 }  // namespace
 
 bool SceneRenderer::Impl::init_smoothing(std::string& error) {
-  if (!make_pass(copy_fs, copy_pass, error) || !make_pass(scaled_fs, scaled_pass, error) ||
+  if (!make_pass(copy_fs, copy_pass, error, copy_vs) || !make_pass(scaled_fs, scaled_pass, error) ||
       !make_pass(block_mark_fs().c_str(), block_pass, error) || !make_pass(edge_fs().c_str(), edge_pass, error, edge_vs))
     return false;
   pass_vao = gl::make_vertex_array();
-  edge_vbo = gl::make_buffer();
-  edge_vao = gl::make_vertex_array();
-  glBindVertexArray(edge_vao.id());
-  glBindBuffer(GL_ARRAY_BUFFER, edge_vbo.id());
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  auto pixel_quads = [](gl::VertexArray& vao, gl::Buffer& vbo) {
+    vbo = gl::make_buffer();
+    vao = gl::make_vertex_array();
+    glBindVertexArray(vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  };
+  pixel_quads(edge_vao, edge_vbo);
+  pixel_quads(copy_vao, copy_vbo);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // The world's own filter is linear, for the smoothing's reads between pixels.
+  nearest = gl::make_sampler();
+  glSamplerParameteri(nearest.id(), GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest.id(), GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return true;
+}
+
+void SceneRenderer::Impl::copy_rect(GLuint source, glm::ivec4 rect, glm::vec2 size) {
+  const glm::vec2 lo(rect.x, rect.y), hi(rect.z, rect.w);
+  const glm::vec2 quad[6] = {lo, glm::vec2(hi.x, lo.y), hi, lo, hi, glm::vec2(lo.x, hi.y)};
+  glBindBuffer(GL_ARRAY_BUFFER, copy_vbo.id());
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glBindSampler(3, nearest.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(copy_vao.id());
+  glUseProgram(copy_pass.prog.id());
+  glUniform2f(copy_pass.texel, 1.0f / size.x, 1.0f / size.y);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindSampler(3, 0);
 }
 
 void SceneRenderer::Impl::run_pass(const ScreenPass& pass, GLuint source, glm::vec2 size, float z) {
@@ -162,8 +205,10 @@ void SceneRenderer::Impl::present_world(int width, int height) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  const bool scaled = width != world_w || height != world_h;
-  run_pass(scaled ? scaled_pass : copy_pass, world_color.id(), glm::vec2(width, height), 0.0f);
+  if (width != world_w || height != world_h)
+    run_pass(scaled_pass, world_color.id(), glm::vec2(width, height), 0.0f);
+  else
+    copy_rect(world_color.id(), glm::ivec4(0, 0, width, height), glm::vec2(width, height));
   glEnable(GL_CULL_FACE);
 }
 
@@ -229,10 +274,10 @@ void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height
     const int vertices = mark_blocks(area);
     glBindFramebuffer(GL_FRAMEBUFFER, keep ? smooth_fbo.id() : 0);
     glViewport(0, 0, world_w, world_h);
+    copy_rect(world_color.id(), area, size);
+    ++stats.draw_calls;
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
-    run_pass(copy_pass, world_color.id(), size, 0.0f);
-    ++stats.draw_calls;
     if (vertices > 0) {
       glBindVertexArray(edge_vao.id());
       glUseProgram(edge_pass.prog.id());
@@ -246,7 +291,7 @@ void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height
   if (keep) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    run_pass(copy_pass, smooth_color.id(), glm::vec2(width, height), 0.0f);
+    copy_rect(smooth_color.id(), glm::ivec4(0, 0, width, height), glm::vec2(width, height));
   }
   glEnable(GL_CULL_FACE);
 }

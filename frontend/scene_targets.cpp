@@ -10,7 +10,12 @@ namespace {
 void make_color_target(int w, int h, GLint format, GLint filter, gl::Texture& color, gl::Framebuffer& fbo) {
   color = gl::make_texture();
   glBindTexture(GL_TEXTURE_2D, color.id());
-  glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format == GL_R8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Colour kept in the window's byte order (an unsized format takes the order of the data given):
+  // a software rasterizer copies between the two on its fast path only then.
+  if (format == GL_RGBA8)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
