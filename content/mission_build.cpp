@@ -264,10 +264,12 @@ CrashSite build_crash_site(Engine& engine, GameObject& root, const CityPlace& pl
 GameObject& build_mission_level(Engine& engine, GameObject& parent, int number, const MissionLevel& level,
                                 const MissionSceneRefs& refs) {
   GameObject& root = engine.create("Level " + std::to_string(number), &parent);
-  GameObject& start_point = goal(engine, root, "StartPoint", city_place(level.start_point), look::start_ring,
-                                 level.kind == MissionKind::pickup_scene);
-  GameObject& end_point = goal(engine, root, "EndPoint", city_place(level.end_point), look::end_ring,
-                               level.kind == MissionKind::pickup_scene);
+  // Plain stops on a street (the court, the prison, the bus terminal) take in the pavements like
+  // the ambulance's: a driver who passed the gate on the pavement beside it has arrived too.
+  const bool wide_start = level.kind == MissionKind::pickup_scene || level.kind == MissionKind::prisoner;
+  const bool wide_end = wide_start || level.kind == MissionKind::bus_stop;
+  GameObject& start_point = goal(engine, root, "StartPoint", city_place(level.start_point), look::start_ring, wide_start);
+  GameObject& end_point = goal(engine, root, "EndPoint", city_place(level.end_point), look::end_ring, wide_end);
   if (player_ends_at_end_point(level.kind)) end_point.add<EndPointLevel3>();
   end_point.set_active(false);
   if (level.kind == MissionKind::pickup_scene) {

@@ -127,6 +127,33 @@ TEST(PickupSpot, TheHospitalTakesACarOnEitherPavement) {
   }
 }
 
+// The prisoner transport's court and prison and the bus terminal take a car on either pavement
+// beside the gate, as the ambulance's stops do: passing the gate there is arriving.
+TEST(DriveStops, TheCourtThePrisonAndTheTerminalTakeACarOnEitherPavement) {
+  struct Case {
+    int level;
+    const char* stop;
+    float aside;  // metres to the right of the stop's lane centre
+  };
+  const Case cases[] = {{6, "StartPoint", 4.5f}, {6, "StartPoint", -9.5f}, {6, "EndPoint", 4.5f},
+                        {6, "EndPoint", -9.5f},  {2, "EndPoint", 4.5f},    {2, "EndPoint", -9.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + c.stop + " " + std::to_string(c.aside));
+    MissionFixture f;
+    f.drive(c.level);
+    f.seconds(1.5);
+    GameObject& stop = f.level_object(c.level, c.stop);
+    if (std::string(c.stop) == "EndPoint") {
+      f.level_object(c.level, "StartPoint").set_active(false);
+      stop.set_active(true);
+    }
+    f.player().need<Rigidbody>().teleport(stop.position() + stop.right() * c.aside + glm::vec3(0.0f, 0.6f, 0.0f), stop.rotation());
+    f.frames(3);
+    if (std::string(c.stop) == "EndPoint") EXPECT_TRUE(f.gm().CompletePanel->active_self());
+    else EXPECT_FALSE(stop.active_self()) << "the prisoner collected";
+  }
+}
+
 TEST_F(Pickup, TheCutsceneHoldsTheCarForItsClipAndTheLevelMovesOnAfterIt) {
   EXPECT_TRUE(cutscene().active_self());
   EXPECT_TRUE(body().is_kinematic());
