@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/engine.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "packages/navhud/navigation_hud.hpp"
 #include "packages/roads/road_map.hpp"
 
@@ -39,6 +40,7 @@ TypeInfo RoutePointer::reflect() {
       .field("small_scale", &RoutePointer::small_scale)
       .field("small_lift", &RoutePointer::small_lift)
       .field("most_back", &RoutePointer::most_back)
+      .field("turn_seconds", &RoutePointer::turn_seconds)
       .field("smallness", &RoutePointer::smallness)
       .field("routed", &RoutePointer::routed)
       .field("aim", &RoutePointer::aim);
@@ -170,7 +172,10 @@ void RoutePointer::late_update() {
                             glm::dot(to_goal, car_heading) > 0.0f;
     const bool straight = distance <= straight_within || (distance <= off_road_within && (goal_off_road_ || end_behind));
     if (!path_.empty() && !straight) {
-      aim = ahead_on(path_, car->position(), lead, turn_within);
+      glm::vec3 v = car->get<Rigidbody>() ? car->get<Rigidbody>()->velocity() : glm::vec3(0.0f);
+      v.y = 0.0f;
+      const Reach reach = reach_at(glm::length(v));
+      aim = ahead_on(path_, car->position(), reach.lead, reach.turn_within);
       const glm::vec3 d = aim - me.position();
       if (std::hypot(d.x, d.z) > 0.5f) {
         routed = true;
@@ -204,6 +209,12 @@ void RoutePointer::late_update() {
   face = glm::normalize(face);
   const glm::vec3 right = glm::cross(face, along);
   me.set_rotation(glm::quat_cast(glm::mat3(right, face, along)));
+}
+
+RoutePointer::Reach RoutePointer::reach_at(float speed) const {
+  const float within = std::max(turn_within, turn_seconds * std::max(speed, 0.0f));
+  // Far enough on to point round the corner once it is within reach.
+  return {.lead = std::max(lead, within + 6.0f), .turn_within = within};
 }
 
 void RoutePointer::on_disable() {

@@ -47,6 +47,16 @@ class RoutePointer : public Script<RoutePointer> {
   // show its tip end on, a blob that reads as "ahead"; turned this far to the side of the way
   // back, it plainly says "turn round".
   float most_back = 135.0f;
+  // Seconds of notice a turn gets at speed. At a walking pace the arrow shows a corner itself until
+  // `turn_within` short of it; at 90 km/h on the ring that leaves a third of a second to brake and
+  // turn, so the faster the car, the further out it leads round the corner.
+  float turn_seconds = 1.2f;
+  struct Reach {
+    float lead = 0.0f;
+    float turn_within = 0.0f;
+  };
+  // The lead and turn distance for a car driving at `speed` m/s.
+  Reach reach_at(float speed) const;
 
   // Read-outs: whether the last frame followed a route, and the spot it pointed at.
   bool routed = false;

@@ -200,6 +200,31 @@ TEST(WorldGuidance, ARoutePointerShowsAFarTurnItselfAndLeadsRoundANearOne) {
   }
 }
 
+// At speed a turn is shown sooner: 20 m short of a corner a parked car's arrow still points at the
+// corner, one at ring-road speed (24 m/s) already points round it, in time to brake.
+TEST(WorldGuidance, ARoutePointerShowsATurnSoonerTheFasterTheCarDrives) {
+  const std::vector<glm::vec3> corner = {{0, 0, 0}, {0, 0, 30}, {60, 0, 30}};
+  const RoutePointer pointer;
+  struct Case {
+    const char* what;
+    float speed, short_of;  // m/s; metres short of the corner
+    bool round;             // the aim lies round the corner
+  };
+  const Case cases[] = {{"at rest, 20 m short: the corner", 0.0f, 20.0f, false},
+                        {"at rest, 6 m short: round it", 0.0f, 6.0f, true},
+                        {"at 10 m/s, 20 m short: the corner", 10.0f, 20.0f, false},
+                        {"at 24 m/s, 20 m short: round it", 24.0f, 20.0f, true},
+                        {"at 24 m/s, 40 m short: the corner", 24.0f, 40.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const glm::vec3 at{0.0f, 0.0f, 30.0f - c.short_of};
+    const RoutePointer::Reach r = pointer.reach_at(c.speed);
+    EXPECT_GE(r.lead, pointer.lead);
+    const glm::vec3 aim = RoutePointer::ahead_on(corner, at, r.lead, r.turn_within);
+    EXPECT_EQ(aim.x > 1.0f, c.round) << aim.x << "," << aim.z;
+  }
+}
+
 TEST(WorldGuidance, WithoutARouteTheModelPointsWithItsArrowAndShowsItsFaceToTheCamera) {
   GuidanceFixture f;
   GameObject& arrow = f.engine.create("Arrow");
