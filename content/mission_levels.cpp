@@ -62,7 +62,9 @@ const std::vector<MissionLevel>& mission_levels() {
                 "of them by more than fifty metres and they are gone.",
        .start = "start_9", .start_point = "fuel_station", .end_point = "hideout", .kind = MissionKind::follow,
        .lost = "You fell more than 50 m behind the suspects.",
-       .stop_title = "", .stop_hint = "", .stop_done = "Suspects on the move - follow the red markers!"},
+       // The banner from the start: the level's goal is not the suspects yet, it is their stop.
+       .stop_title = "FUEL STATION", .stop_hint = "Drive into the blue gate - the suspects leave from there",
+       .stop_done = "Suspects on the move - follow the red markers!", .stop_seen_from = 150.0f},
       {.title = "Rally and refuel",
        .story = "Drive the rally through seven checkpoint gates across the city, then fill up at the "
                 "fuel station before the clock runs out.",

@@ -38,6 +38,7 @@ struct MissionLevel {
   std::string stop_title;
   std::string stop_hint;
   std::string stop_done;
+  float stop_seen_from = 50.0f;  // metres from the stop at which the banner comes up
 };
 
 // Level n is element n - 1.

@@ -213,6 +213,7 @@ void add_stop_cues(Engine& engine, GameManager& gm, const MissionSceneRefs& refs
     cue.spot = lv.start;
     cue.player = refs.player;
     cue.cue = &back.object();
+    cue.radius = row.stop_seen_from;
   }
   if (!row.stop_done.empty()) {
     // A long note takes two lines.
