@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "packages/roads/road_network.hpp"
+#include "packages/vehicle/camera_clearance.hpp"
 
 namespace rc {
 
@@ -47,7 +48,8 @@ std::vector<CityPlace> city_crossings();
 std::vector<CityPlace> city_shop_fronts();
 
 // Every static object of the city, under one root object "City" (which also carries the road
-// map the autopilot and the fall-out recovery read).
-void build_city(Engine& engine);
+// map the autopilot and the fall-out recovery read). Gives back the props that hide the road
+// from above without a collision of their own, for the player's camera.
+std::shared_ptr<const std::vector<ViewBlock>> build_city(Engine& engine);
 
 }  // namespace rc

@@ -45,6 +45,7 @@ void tree(CityBuilder& b, GameObject& parent, int n, glm::vec3 at, float s) {
          glm::vec3(0.45f, 3.2f, 0.45f) * s, b.palette().bark);
   b.mesh(parent, "Crown" + std::to_string(n), MeshDesc{MeshKind::sphere, glm::vec3(1.0f)}, at + glm::vec3(0, 4.6f * s, 0),
          glm::vec3(4.2f, 3.8f, 4.2f) * s, b.palette().leaves);
+  b.view_block(at + glm::vec3(0, 4.6f * s, 0), glm::vec3(4.2f, 3.8f, 4.2f) * s, 0.0f, true);
   b.solid_cylinder(at, 0.3f * s, 3.0f * s);
 }
 

@@ -97,6 +97,10 @@ void CityBuilder::solid_cylinder(glm::vec3 base, float radius, float height) {
   solid_box(base + glm::vec3(0.0f, height * 0.5f, 0.0f), glm::vec3(radius * 1.8f, height, radius * 1.8f), 45.0f);
 }
 
+void CityBuilder::view_block(glm::vec3 centre, glm::vec3 size, float yaw, bool round) {
+  view_blocks_->push_back({.centre = centre, .half = size * 0.5f, .yaw = yaw, .round = round});
+}
+
 void CityBuilder::finish() {
   if (collision_->indices.empty()) return;
   GameObject& solid = engine_->create("Solid", root_);
@@ -106,7 +110,7 @@ void CityBuilder::finish() {
 
 }  // namespace city
 
-void build_city(Engine& engine) {
+std::shared_ptr<const std::vector<ViewBlock>> build_city(Engine& engine) {
   using namespace city;
   Environment& env = engine.environment();
   env = Environment{};
@@ -132,6 +136,7 @@ void build_city(Engine& engine) {
   build_street_furniture(b);
   build_edges(b);
   b.finish();
+  return b.view_blocks();
 }
 
 }  // namespace rc

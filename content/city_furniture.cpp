@@ -22,6 +22,7 @@ void lamp(CityBuilder& b, GameObject& parent, int n, glm::vec3 at, glm::vec3 out
          {0.12f, 0.12f, 1.9f}, b.palette().metal, yaw);
   b.mesh(parent, "Light" + id, MeshDesc{MeshKind::box, glm::vec3(1.0f)}, at + out * 1.8f + glm::vec3(0, lamp_height - 0.25f, 0),
          {0.45f, 0.18f, 0.8f}, b.palette().lamp_glow, yaw);
+  b.view_block(at + out * 1.8f + glm::vec3(0, lamp_height - 0.25f, 0), {0.45f, 0.18f, 0.8f}, yaw);
   b.solid_cylinder(at, 0.12f, lamp_height);
 }
 

@@ -176,6 +176,7 @@ void gantry(CityBuilder& b, GameObject& g, const std::string& name, const CityPl
   for (float s : {-0.5f, 0.5f})
     b.box(g, name + "Post", centre + right * (span * s) + glm::vec3(0, 3.5f, 0), {0.6f, 7.0f, 0.6f}, b.palette().metal, true, yaw);
   b.box(g, name + "Banner", centre + glm::vec3(0, 6.6f, 0), {span, 1.4f, 0.3f}, b.tint(b.palette().stripe, colour), false, yaw);
+  b.view_block(centre + glm::vec3(0, 6.6f, 0), {span, 1.4f, 0.3f}, yaw);
   b.mesh(g, name + "Line", MeshDesc{MeshKind::box, glm::vec3(1.0f)}, centre + glm::vec3(0, 0.03f, 0), {road_width, 0.02f, 1.5f},
          std::make_shared<Material>(Material{.color = {1, 1, 1, 1}, .texture = TextureKind::checker, .tiling = {road_width / 3.0f, 0.5f}}), yaw);
 }

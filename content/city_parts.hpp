@@ -3,12 +3,14 @@
 // static piece of scenery, drawn instanced and added to the city's single collision mesh.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render.hpp"
+#include "packages/vehicle/camera_clearance.hpp"
 
 namespace rc {
 
@@ -71,6 +73,9 @@ class CityBuilder {
   std::shared_ptr<Material> tint(const std::shared_ptr<Material>& base, glm::vec4 color, glm::vec2 tiling = glm::vec2(1.0f));
   void solid_box(glm::vec3 centre, glm::vec3 size, float yaw = 0.0f);
   void solid_cylinder(glm::vec3 base, float radius, float height);
+  // Hides the car from the camera but stops nothing: crowns, lamp heads, banners over the road.
+  void view_block(glm::vec3 centre, glm::vec3 size, float yaw = 0.0f, bool round = false);
+  const std::shared_ptr<std::vector<ViewBlock>>& view_blocks() const { return view_blocks_; }
 
   // Puts the collision mesh on the root; call once, last.
   void finish();
@@ -80,6 +85,7 @@ class CityBuilder {
   GameObject* root_;
   Palette palette_;
   std::shared_ptr<TriangleMesh> collision_;
+  std::shared_ptr<std::vector<ViewBlock>> view_blocks_ = std::make_shared<std::vector<ViewBlock>>();
 };
 
 void build_roads(CityBuilder& b);

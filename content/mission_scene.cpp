@@ -37,7 +37,7 @@ AudioSource& sound(GameObject& holder, const std::string& clip, float length, bo
 }  // namespace
 
 void build_mission_scene(Engine& engine) {
-  build_city(engine);  // with its sky, sun and fog
+  const auto view_blocks = build_city(engine);  // with its sky, sun and fog
 
   GameObject& holder = engine.create("GameManager");
   GameManager& gm = holder.add<GameManager>();
@@ -67,10 +67,12 @@ void build_mission_scene(Engine& engine) {
   chase.distance = 7.5f;
   chase.height = 3.0f;
   rig.add<Camera>().field_of_view = 60.0f;
-  // After the follow camera: lamp posts and walls between the car and the camera draw it in.
+  // After the follow camera: lamp posts, walls, crowns and banners between the car and the camera
+  // draw it in.
   CameraClearance& clearance = rig.add<CameraClearance>();
   clearance.target = &player;
   clearance.layer_mask = 1 << city::scenery_layer;
+  clearance.view_blocks = view_blocks;
 
   GameObject& positions = engine.create("positions");
   GameObject& levels_root = engine.create("Levels");

@@ -3,7 +3,12 @@
 // camera against the scenery's layers finds a lamp post, tree or wall in between, and the camera
 // is drawn in front of it for the frame. It snaps in at once, holds a moment and eases back out;
 // the follow camera starts each frame from its own place, so its lag and swing stay as they are.
+// Props with no collision of their own (tree crowns, lamp heads, a banner over the road) can hide
+// the car from a high view too: they come as view blocks, which draw the camera in the same way.
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -11,6 +16,17 @@
 #include "engine/object.hpp"
 
 namespace rc {
+
+// A box (or, round, the ellipsoid inside it) that hides what is behind it but stops nothing.
+struct ViewBlock {
+  glm::vec3 centre{0.0f};
+  glm::vec3 half{0.5f};
+  float yaw = 0.0f;  // degrees about up
+  bool round = false;
+};
+
+// How far along the ray (unit `dir`) it enters the block, within max_distance; none from inside.
+std::optional<float> ray_enters(const ViewBlock& b, glm::vec3 origin, glm::vec3 dir, float max_distance);
 
 class CameraClearance : public Script<CameraClearance> {
  public:
@@ -21,6 +37,7 @@ class CameraClearance : public Script<CameraClearance> {
   float min_distance = 1.5f;   // never closer to the pivot than this
   float return_rate = 3.0f;    // 1/s: how fast it eases back out once the way is clear
   float hold = 0.3f;           // seconds it stays in after the last hit: a grazed wall never pumps it
+  std::shared_ptr<const std::vector<ViewBlock>> view_blocks;  // shared by every camera of the scene
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override { target.remap(map); }
