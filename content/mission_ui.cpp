@@ -27,11 +27,12 @@ GameObject& build_hud(Engine& engine, GameManager& gm) {
   gm.LevelText = &ui_text(engine, badge.object(), "LevelText", "", at({0.5f, 1.0f}, {0.0f, -4.0f}, {200.0f, 46.0f}), 40.0f,
                           palette::gold, TextAlign::center, true);
   // Room the level's guidance and objectives fill in: the minimap and the distance to the goal
-  // top right, a countdown bar under the badge, counters top left.
+  // top right, counters top left with the countdown bar under them: the top middle is where the
+  // far road and the gates on it show.
   GameObject& map = ui_group(engine, hud, "Minimap", at({1.0f, 0.0f}, {-22.0f, 22.0f}, {230.0f, 230.0f}));
   ui_text(engine, map, "Distance", "", at({0.5f, 1.0f}, {0.0f, 40.0f}, {230.0f, 36.0f}), 26.0f, palette::text,
           TextAlign::center, true);
-  ui_group(engine, hud, "Countdown", at({0.5f, 0.0f}, {0.0f, 108.0f}, {420.0f, 34.0f})).set_active(false);
+  ui_group(engine, hud, "Countdown", at({0.0f, 0.0f}, {130.0f, 114.0f}, {236.0f, 30.0f})).set_active(false);
   ui_group(engine, hud, "Counters", at({0.0f, 0.0f}, {130.0f, 26.0f}, {300.0f, 80.0f}));
   Button& horn = ui_button(engine, hud, "Horn", "HORN", at({1.0f, 0.5f}, {-40.0f, 60.0f}, {110.0f, 80.0f}), gm, "horn", {},
                            palette::neutral);

@@ -159,7 +159,7 @@ void NavigationHud::place_indicator(Element& e, const NavTarget& t, const glm::v
   glm::vec2 pos = spot.pos;
   const bool on_screen = spot.on_screen;
   const glm::vec2 size = on_screen ? glm::vec2(28.0f) : glm::vec2(40.0f);
-  const std::vector<Rect> in_the_way = widgets_in_the_way(w);
+  const std::vector<Rect> in_the_way = widgets_in_the_way(w, on_screen ? clearance : border_clearance);
   if (on_screen) {
     ind.set_active(!overlaps_any(pos, size, in_the_way));
   } else {
@@ -171,7 +171,7 @@ void NavigationHud::place_indicator(Element& e, const NavTarget& t, const glm::v
   img.layout = RectLayout{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, pos, size};
 }
 
-std::vector<Rect> NavigationHud::widgets_in_the_way(float canvas_width) const {
+std::vector<Rect> NavigationHud::widgets_in_the_way(float canvas_width, float pad) const {
   std::vector<Rect> rects;
   const float screen_area = canvas_width * canvas_height;
   for (Widget* widget : engine().components<Widget>()) {
@@ -187,8 +187,8 @@ std::vector<Rect> NavigationHud::widgets_in_the_way(float canvas_width) const {
     const glm::vec2 d = r.size();
     // Full-screen layers (fades, modal backdrops) are not in the way of anything.
     if (d.x * d.y > 0.25f * screen_area || d.x <= 0.0f || d.y <= 0.0f) continue;
-    r.min -= glm::vec2(clearance);
-    r.max += glm::vec2(clearance);
+    r.min -= glm::vec2(pad);
+    r.max += glm::vec2(pad);
     rects.push_back(r);
   }
   return rects;

@@ -52,6 +52,8 @@ class NavigationHud : public Script<NavigationHud> {
   // Off screen, the indicator slides along the edge until it is this far clear of every widget
   // drawn over the view; on screen, over one, it hides (the widget covers its target anyway).
   float clearance = 6.0f;
+  // Off screen it keeps further off: a dot touching a plate reads as part of the plate.
+  float border_clearance = 20.0f;
 
   // Targets processed in the last update, in hierarchy order.
   int processed = 0;
@@ -59,7 +61,7 @@ class NavigationHud : public Script<NavigationHud> {
   NavigationHud() = default;
   // A copy takes the settings; its markers are its own.
   NavigationHud(const NavigationHud& o)
-      : Script(o), player(o.player), view(o.view), indicator_parent(o.indicator_parent), map_view(o.map_view), map_reach(o.map_reach), marker_layer(o.marker_layer), edge_margin(o.edge_margin) {}
+      : Script(o), player(o.player), view(o.view), indicator_parent(o.indicator_parent), map_view(o.map_view), map_reach(o.map_reach), marker_layer(o.marker_layer), edge_margin(o.edge_margin), clearance(o.clearance), border_clearance(o.border_clearance) {}
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override {
@@ -86,7 +88,7 @@ class NavigationHud : public Script<NavigationHud> {
   };
   Element& element_for(NavTarget& t);
   void place_indicator(Element& e, const NavTarget& t, const glm::vec3& world);
-  std::vector<Rect> widgets_in_the_way(float canvas_width) const;
+  std::vector<Rect> widgets_in_the_way(float canvas_width, float pad) const;
   std::vector<Element> elements_;
 };
 

@@ -202,3 +202,49 @@ TEST(AccompliceHud, ThePlateShowsTheAccomplicesWayLeftToTheCourtWhileItIsTheGoal
 
 }  // namespace
 }  // namespace rc::testing
+
+namespace rc::testing {
+namespace {
+
+// The timed levels' bar keeps out from under the level badge, where the far road and the gates
+// on it show, and clear of every plate that can share the top of the screen with it, from 4:3
+// to wide windows.
+TEST(CountdownHud, TheTimeBarLeavesTheTopMiddleFreeAndMeetsNoPlate) {
+  auto overlap = [](const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  for (int level : {1, 3, 10}) {
+    MissionFixture f;
+    f.drive(level);
+    f.frames(2);
+    GameObject& room = f.object("hud_Canvas/Countdown");
+    ASSERT_TRUE(room.active_in_hierarchy()) << "level " << level;
+    const Widget& bar = room.child("Track")->need<Image>();
+    std::vector<std::pair<std::string, const Widget*>> others;
+    GameObject& hud = f.object("hud_Canvas");
+    for (GameObject* c : hud.children()) {
+      if (c == &room) continue;
+      if (c->name == "Counters") {
+        for (GameObject* plate : c->children())
+          for (GameObject* part : plate->children())
+            if (const Widget* w = part->get<Image>()) others.emplace_back(plate->name, w);
+      } else if (const Widget* w = c->get<Image>()) {
+        others.emplace_back(c->name, w);
+      } else if (const Widget* b = c->get<Button>()) {
+        others.emplace_back(c->name, b);
+      }
+    }
+    ASSERT_GT(others.size(), 3u);
+    for (float width : {960.0f, 1280.0f, 1706.7f}) {
+      f.engine.canvas_width = width;
+      const Rect at = bar.rect(width);
+      const Rect under_badge{{width * 0.5f - 110.0f, 98.0f}, {width * 0.5f + 110.0f, canvas_height * 0.5f}};
+      EXPECT_FALSE(overlap(at, under_badge)) << "level " << level << " at " << width;
+      for (const auto& [name, w] : others)
+        EXPECT_FALSE(overlap(at, w->rect(width))) << "level " << level << " at " << width << ": meets " << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rc::testing

@@ -186,6 +186,8 @@ TEST(NavigationHud, AnIndicatorNeverLiesOverAControl) {
   const Rect button = pedal.rect(w);
   EXPECT_TRUE(ind->active_self());
   EXPECT_FALSE(dot.max.x > button.min.x && dot.max.y > button.min.y) << "over the pedals";
+  const float gap = std::max(button.min.x - dot.max.x, button.min.y - dot.max.y);
+  EXPECT_GE(gap, hud.border_clearance - 0.5f) << "well clear of the pedals' edge, not against it";
   // Still on the edge, on one of the two sides that meet at that corner.
   const glm::vec2 c = dot.center();
   EXPECT_TRUE(std::abs(c.y - (canvas_height - hud.edge_margin)) < 1.0f || std::abs(c.x - (w - hud.edge_margin)) < 1.0f)
