@@ -25,9 +25,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "engine/data_dir.hpp"
@@ -73,6 +73,27 @@ std::vector<std::string> names_starting(const fs::path& dir, const std::string& 
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// "prefs.json.corrupt-YYYYMMDD-HHMMSS", and with `numbered` also a "-N" after it. By hand:
+// <regex> trips a false uninitialised-use warning in the sanitized, optimised build.
+bool is_aside_name(std::string_view name, bool numbered) {
+  constexpr std::string_view prefix = "prefs.json.corrupt-";
+  if (!name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  auto digits = [&](std::size_t n) {
+    if (name.size() < n || !std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    name.remove_prefix(n);
+    return true;
+  };
+  if (!digits(8) || !name.starts_with('-')) return false;
+  name.remove_prefix(1);
+  if (!digits(6)) return false;
+  if (name.empty()) return true;
+  if (!numbered || !name.starts_with('-') || name.size() < 2) return false;
+  name.remove_prefix(1);
+  return digits(name.size());
 }
 
 ino_t inode_of(const fs::path& path) {
@@ -411,7 +432,7 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(fs::exists(d / "prefs.json"));
     const auto aside = names_starting(d, "prefs.json.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(prefs\.json\.corrupt-\d{8}-\d{6})"))) << aside[0];
+    EXPECT_TRUE(is_aside_name(aside[0], false)) << aside[0];
     EXPECT_EQ(read_text(d / aside[0]), text);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_NE(l.lines()[0].find((d / "prefs.json").string()), std::string::npos) << l.lines()[0];
@@ -433,7 +454,7 @@ TEST_F(PrefsTest, RepeatedCorruptionKeepsEveryCopy) {
   ASSERT_EQ(aside.size(), 3u);
   std::set<std::string> contents;
   for (const auto& name : aside) {
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(prefs\.json\.corrupt-\d{8}-\d{6}(-\d+)?)"))) << name;
+    EXPECT_TRUE(is_aside_name(name, true)) << name;
     contents.insert(read_text(dir() / name));
   }
   EXPECT_EQ(contents, (std::set<std::string>{"broken 0", "broken 1", "broken 2"}));
