@@ -199,7 +199,7 @@ struct SceneRenderer::Impl {
   // The smoothed world of a still view, kept so that only what changed is smoothed again.
   gl::Framebuffer smooth_fbo;
   gl::Texture smooth_color;
-  ScreenPass copy_pass, scaled_pass, block_pass, edge_pass;
+  ScreenPass copy_pass, block_pass, edge_pass;
   gl::Buffer copy_vbo;
   gl::VertexArray copy_vao;
   gl::Sampler nearest;
@@ -303,8 +303,9 @@ struct SceneRenderer::Impl {
   // The outlines' blocks inside `area` as triangles in edge_vbo; returns how many vertices.
   int mark_blocks(glm::ivec4 area);
   void run_pass(const ScreenPass& pass, GLuint source, glm::vec2 size, float z);
-  // `source`, of the destination's `size`, copied over the rectangle (x0, y0, x1, y1) of pixels.
-  void copy_rect(GLuint source, glm::ivec4 rect, glm::vec2 size);
+  // `source`, spanning the destination's `size`, copied over the rectangle (x0, y0, x1, y1) of
+  // pixels; `filtered` reads it linear, for a source smaller than the destination (Low).
+  void copy_rect(GLuint source, glm::ivec4 rect, glm::vec2 size, bool filtered = false);
   // The world target onto the screen, scaled to it.
   void present_world(int width, int height);
   // The world target smoothed onto the screen; a still view (keep) smooths into its kept

@@ -4,8 +4,9 @@
 // is rasterized by its workers like any other. A copy of the same size is a quad whose texture
 // coordinate comes from its corners, read nearest, from a texture in the window's byte order into
 // a window without depth: a software rasterizer runs that on its 8-bit path, at a fraction of a
-// fetch at gl_FragCoord (some 5 ms of CPU a frame at 1280x720). Scaled up, that path filters with
-// coarser weights (up to 3 levels off), so Low keeps its own pass. A software rasterizer also runs
+// fetch at gl_FragCoord (some 5 ms of CPU a frame at 1280x720). Low's scaled-up world takes the
+// same path, read linear: its coarser weights leave a pixel at most 3 levels of 255 off, for some
+// 4 ms of CPU a frame. A software rasterizer also runs
 // every branch of a shader and writing depth from one costs it a pass's worth, so the smoothing is
 // not a full-screen pass that skips unmarked pixels: a small pass marks the 4x4 blocks that
 // outlines cross (a few in a hundred), read back, and the smoothing is drawn over runs of those
@@ -26,13 +27,6 @@ void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   gl_Position = vec4(p * 2.0 - 1.0, u_z, 1.0);
 }
-)";
-
-const char* scaled_fs = R"(
-uniform sampler2D u_world;
-uniform vec2 u_texel;
-out vec4 frag;
-void main() { frag = textureLod(u_world, gl_FragCoord.xy * u_texel, 0.0); }
 )";
 
 // A rectangle of pixels of a destination the texture spans.
@@ -146,7 +140,7 @@ bool make_pass(const char* fs, ScreenPass& pass, std::string& error, const char*
 }  // namespace
 
 bool SceneRenderer::Impl::init_smoothing(std::string& error) {
-  if (!make_pass(copy_fs, copy_pass, error, copy_vs) || !make_pass(scaled_fs, scaled_pass, error) ||
+  if (!make_pass(copy_fs, copy_pass, error, copy_vs) ||
       !make_pass(block_mark_fs().c_str(), block_pass, error) || !make_pass(edge_fs().c_str(), edge_pass, error, edge_vs))
     return false;
   pass_vao = gl::make_vertex_array();
@@ -171,7 +165,7 @@ bool SceneRenderer::Impl::init_smoothing(std::string& error) {
   return true;
 }
 
-void SceneRenderer::Impl::copy_rect(GLuint source, glm::ivec4 rect, glm::vec2 size) {
+void SceneRenderer::Impl::copy_rect(GLuint source, glm::ivec4 rect, glm::vec2 size, bool filtered) {
   const glm::vec2 lo(rect.x, rect.y), hi(rect.z, rect.w);
   const glm::vec2 quad[6] = {lo, glm::vec2(hi.x, lo.y), hi, lo, hi, glm::vec2(lo.x, hi.y)};
   glBindBuffer(GL_ARRAY_BUFFER, copy_vbo.id());
@@ -179,7 +173,7 @@ void SceneRenderer::Impl::copy_rect(GLuint source, glm::ivec4 rect, glm::vec2 si
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_2D, source);
-  glBindSampler(3, nearest.id());
+  glBindSampler(3, filtered ? 0 : nearest.id());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(copy_vao.id());
   glUseProgram(copy_pass.prog.id());
@@ -205,10 +199,8 @@ void SceneRenderer::Impl::present_world(int width, int height) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  if (width != world_w || height != world_h)
-    run_pass(scaled_pass, world_color.id(), glm::vec2(width, height), 0.0f);
-  else
-    copy_rect(world_color.id(), glm::ivec4(0, 0, width, height), glm::vec2(width, height));
+  const bool scaled = width != world_w || height != world_h;
+  copy_rect(world_color.id(), glm::ivec4(0, 0, width, height), glm::vec2(width, height), scaled);
   glEnable(GL_CULL_FACE);
 }
 
