@@ -89,6 +89,23 @@ class RenderTest : public ::testing::Test {
     return img;
   }
 
+  // Pixels (of channels more than 3 levels apart) where the kept still view differs from one
+  // drawn whole again after the camera steps aside and back.
+  int kept_against_fresh(GameObject& cam, glm::vec3 step, const std::string& name) {
+    const Picture kept = shot(name + "_kept.png");
+    const glm::vec3 home = cam.local_position;
+    cam.local_position = home + step;
+    frames(1);
+    cam.local_position = home;
+    frames(2);
+    const Picture fresh = shot(name + "_fresh.png");
+    EXPECT_EQ(kept.rgb.size(), fresh.rgb.size());
+    if (kept.rgb.size() != fresh.rgb.size()) return -1;
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.rgb.size(); ++i) differing += std::abs(int{kept.rgb[i]} - int{fresh.rgb[i]}) > 3;
+    return differing;
+  }
+
   // Where a world point lands in the screenshot, seen through the named camera.
   glm::ivec2 project(const std::string& camera, glm::vec3 world, int w, int h) {
     GameObject* cam_obj = engine.find(camera);
@@ -851,18 +868,7 @@ TEST_F(RenderTest, AStillViewKeepsItsPictureRightWhileThingsMoveOutOfSight) {
       frames(1);
     }
     frames(2);  // at rest, the shadow map caught up
-    const std::string tag = std::to_string(level);
-    const Picture kept = shot("sight_kept" + tag + ".png");
-    const glm::vec3 home = cam->local_position;
-    cam->local_position = home + glm::vec3(10.0f, 0.0f, 0.0f);
-    frames(1);
-    cam->local_position = home;
-    frames(2);
-    const Picture fresh = shot("sight_fresh" + tag + ".png");
-    ASSERT_EQ(kept.rgb.size(), fresh.rgb.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < kept.rgb.size(); ++i) differing += std::abs(int{kept.rgb[i]} - int{fresh.rgb[i]}) > 3;
-    EXPECT_EQ(differing, 0) << "level " << level;
+    EXPECT_EQ(kept_against_fresh(*cam, glm::vec3(10.0f, 0.0f, 0.0f), "sight" + std::to_string(level)), 0) << "level " << level;
   }
 }
 
@@ -944,18 +950,7 @@ TEST_F(RenderTest, AStillViewSmoothsAgainAsFarAsItsChangeReaches) {
       frames(1);
     }
     frames(2);
-    const std::string tag = std::to_string(level);
-    const Picture kept = shot("post_kept" + tag + ".png");
-    const glm::vec3 home = cam->local_position;
-    cam->local_position = home + glm::vec3(3.0f, 0.0f, 0.0f);
-    frames(1);
-    cam->local_position = home;
-    frames(2);
-    const Picture fresh = shot("post_fresh" + tag + ".png");
-    ASSERT_EQ(kept.rgb.size(), fresh.rgb.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < kept.rgb.size(); ++i) differing += std::abs(int{kept.rgb[i]} - int{fresh.rgb[i]}) > 3;
-    EXPECT_EQ(differing, 0) << "level " << level;
+    EXPECT_EQ(kept_against_fresh(*cam, glm::vec3(3.0f, 0.0f, 0.0f), "post" + std::to_string(level)), 0) << "level " << level;
   }
 }
 
