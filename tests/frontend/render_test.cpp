@@ -362,6 +362,18 @@ TEST_F(RenderTest, SmoothsSlantedEdgesAtTheLevelsAndViewsThatAskForIt) {
 }
 
 // A top-down camera into a named texture, shown by a round UI image: the minimap path.
+// The still views' scenes: a sun from the side and a camera looking down at the origin.
+GameObject& sun_and_still_camera(Engine& e) {
+  GameObject& sun = e.create("Sun");
+  sun.set_euler({50.0f, 30.0f, 0.0f});
+  sun.add<Light>();
+  GameObject& cam = e.create("Main Camera");
+  cam.local_position = {0.0f, 7.0f, -12.0f};
+  cam.look_at({0.0f, 0.0f, 0.0f});
+  cam.add<Camera>();
+  return cam;
+}
+
 void build_minimap_scene(Engine& e) {
   GameObject& sun = e.create("Sun");
   sun.set_euler({60.0f, 0.0f, 0.0f});
@@ -779,13 +791,7 @@ TEST_F(RenderTest, AStillViewRedrawsWhatMovedAsAFullDrawWould) {
   GameObject* cam = nullptr;
   MeshRenderer* post = nullptr;
   engine.scenes().add("Turntable", [&](Engine& e) {
-    GameObject& sun = e.create("Sun");
-    sun.set_euler({50.0f, 30.0f, 0.0f});
-    sun.add<Light>();
-    cam = &e.create("Main Camera");
-    cam->local_position = {0.0f, 7.0f, -12.0f};
-    cam->look_at({0.0f, 0.0f, 0.0f});
-    cam->add<Camera>();
+    cam = &sun_and_still_camera(e);
     e.create("Floor").add<MeshRenderer>(MeshDesc{MeshKind::plane, {60.0f, 0.0f, 60.0f}}, Material{{0.6f, 0.6f, 0.6f, 1.0f}});
     bar = &e.create("Bar");
     bar->local_position = {0.0f, 5.0f, 0.0f};  // high: its shadow falls well away from it
@@ -837,13 +843,7 @@ TEST_F(RenderTest, AStillViewKeepsItsPictureRightWhileThingsMoveOutOfSight) {
   GameObject* above = nullptr;
   GameObject* cam = nullptr;
   engine.scenes().add("OutOfSight", [&](Engine& e) {
-    GameObject& sun = e.create("Sun");
-    sun.set_euler({50.0f, 30.0f, 0.0f});
-    sun.add<Light>();
-    cam = &e.create("Main Camera");
-    cam->local_position = {0.0f, 7.0f, -12.0f};
-    cam->look_at({0.0f, 0.0f, 0.0f});
-    cam->add<Camera>();
+    cam = &sun_and_still_camera(e);
     e.create("Floor").add<MeshRenderer>(MeshDesc{MeshKind::plane, {80.0f, 0.0f, 80.0f}}, Material{{0.6f, 0.6f, 0.6f, 1.0f}});
     GameObject& hill = e.create("Hill");
     hill.local_position = {6.0f, 0.0f, 30.0f};
