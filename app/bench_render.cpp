@@ -220,10 +220,73 @@ double process_cpu_ms() {
 
 using Prepare = std::function<void(Engine&)>;
 
-Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, int quality, double seconds,
-                const Prepare& prepare = {}) {
+// Frames timed as they come, into the figures of one scene at one level.
+struct Sampler {
+  std::vector<double> times;
+  double elapsed = 0.0;  // seconds
+  double cpu = 0.0, own = 0.0, process = 0.0;
+  int draw_calls = 0;
+  long long triangles = 0;
+
+  // Until `frames` are drawn or `seconds` have passed, whichever comes first.
+  void run(Engine& engine, Frontend& frontend, int frames, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    double round = 0.0;
+    const double process_start = process_cpu_ms();
+    for (int n = 0; n < frames && round < seconds; ++n) {
+      frontend.poll();
+      engine.step_frame(1.0f / 60.0f);
+      frontend.render();
+      cpu += frontend.render_cpu_ms();
+      if (const RenderStats* st = frontend.render_stats()) {
+        own += st->own_ms;
+        draw_calls = st->draw_calls;
+        triangles = st->triangles;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+      round = std::chrono::duration<double>(now - start).count();
+    }
+    elapsed += round;
+    process += process_cpu_ms() - process_start;
+  }
+
+  void add(const Sampler& o) {
+    times.insert(times.end(), o.times.begin(), o.times.end());
+    elapsed += o.elapsed;
+    cpu += o.cpu;
+    own += o.own;
+    process += o.process;
+    draw_calls = o.draw_calls;
+    triangles = o.triangles;
+  }
+
+  Figures figures(const std::string& scene, int quality) const {
+    Figures f;
+    f.scene = scene;
+    f.quality = quality;
+    f.frames = static_cast<int>(times.size());
+    if (f.frames == 0 || elapsed <= 0.0) return f;
+    f.fps = f.frames / elapsed;
+    f.frame_ms = elapsed * 1000.0 / f.frames;
+    f.p50_ms = percentile(times, 0.5);
+    f.p95_ms = percentile(times, 0.95);
+    f.p99_ms = percentile(times, 0.99);
+    f.cpu_ms = cpu / f.frames;
+    f.own_ms = own / f.frames;
+    f.process_cpu_ms = process / f.frames;
+    f.draw_calls = draw_calls;
+    f.triangles = triangles;
+    return f;
+  }
+};
+
+// Loads the scene and runs it in: scene scripts may set the quality from the settings as they
+// start, so it is pinned after that.
+void load_and_settle(Engine& engine, Frontend& frontend, const std::string& scene, int quality, const Prepare& prepare) {
   engine.load_scene_now(scene);
-  // Scene scripts may set the quality from the settings as they start: pin it after that.
   for (int i = 0; i < 40; ++i) {
     if (i == 20) {
       engine.quality().set_level(quality);
@@ -233,40 +296,62 @@ Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, in
     engine.step_frame(1.0f / 60.0f);
     frontend.render();
   }
-  Figures f;
-  f.scene = scene;
-  f.quality = quality;
-  double cpu = 0.0;
-  std::vector<double> times;
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  double elapsed = 0.0;
-  const double process_start = process_cpu_ms();
-  while (elapsed < seconds) {
-    frontend.poll();
-    engine.step_frame(1.0f / 60.0f);
-    frontend.render();
-    cpu += frontend.render_cpu_ms();
-    if (const RenderStats* st = frontend.render_stats()) f.own_ms += st->own_ms;
-    ++f.frames;
-    const auto now = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
-    elapsed = std::chrono::duration<double>(now - start).count();
+}
+
+Figures measure(Engine& engine, Frontend& frontend, const std::string& scene, int quality, double seconds,
+                const Prepare& prepare = {}) {
+  load_and_settle(engine, frontend, scene, quality, prepare);
+  Sampler s;
+  s.run(engine, frontend, 1 << 30, seconds);
+  return s.figures(scene, quality);
+}
+
+// A scene's frames against its own floor (the same scene with every camera off: a clear, a
+// present and its HUD alone), in alternating rounds of one run, world first in even rounds and
+// floor first in odd ones: a machine that changes speed over the run weighs on both alike.
+struct AgainstFloor {
+  Figures world, floor;
+  std::vector<double> round_ratios;  // each round's mean world frame over its mean floor frame
+};
+
+// A still view draws itself whole once a second of game time (the clouds drift), so a world
+// round of 61 frames at 1/60 s holds one such frame, as a run does on average; floor rounds of
+// as many let each world round start with it.
+AgainstFloor against_floor(Engine& engine, Frontend& frontend, const std::string& scene, int quality, const Prepare& prepare,
+                           int rounds) {
+  constexpr int world_frames = 61, floor_frames = 61;
+  load_and_settle(engine, frontend, scene, quality, prepare);
+  std::vector<Camera*> cameras;
+  for (Camera* c : engine.components<Camera>())
+    if (c->enabled()) cameras.push_back(c);
+  auto cameras_on = [&](bool on) {
+    for (Camera* c : cameras) c->set_enabled(on);
+  };
+  // Both states once, unmeasured: the floor's first frames lay out its HUD afresh.
+  cameras_on(false);
+  Sampler warm;
+  warm.run(engine, frontend, 20, 1e9);
+  cameras_on(true);
+  warm.run(engine, frontend, 20, 1e9);
+
+  Sampler world, floor;
+  AgainstFloor r;
+  for (int i = 0; i < rounds; ++i) {
+    Sampler w, f;
+    for (int half = 0; half < 2; ++half) {
+      const bool world_now = (half == 0) == (i % 2 == 0);
+      cameras_on(world_now);
+      (world_now ? w : f).run(engine, frontend, world_now ? world_frames : floor_frames, 1e9);
+    }
+    const Figures wf = w.figures(scene, quality), ff = f.figures(scene, quality);
+    r.round_ratios.push_back(ff.frame_ms > 0.0 ? wf.frame_ms / ff.frame_ms : 0.0);
+    world.add(w);
+    floor.add(f);
   }
-  f.fps = f.frames / elapsed;
-  f.process_cpu_ms = (process_cpu_ms() - process_start) / f.frames;
-  f.frame_ms = elapsed * 1000.0 / f.frames;
-  f.p50_ms = percentile(times, 0.5);
-  f.p95_ms = percentile(times, 0.95);
-  f.p99_ms = percentile(times, 0.99);
-  f.cpu_ms = cpu / f.frames;
-  f.own_ms /= f.frames;
-  if (const RenderStats* st = frontend.render_stats()) {
-    f.draw_calls = st->draw_calls;
-    f.triangles = st->triangles;
-  }
-  return f;
+  cameras_on(true);
+  r.world = world.figures(scene, quality);
+  r.floor = floor.figures(scene, quality);
+  return r;
 }
 
 std::string number(double v) {
@@ -395,7 +480,12 @@ int run_render_bench(std::ostream& out) {
   // The mission city as its first level is played, the cutscene skipped.
   b.prefs->set_int(key::Mode, mode_missions);
   b.prefs->set_int(key::Level, 1);
-  const std::vector<Figures> mission = every_level("SampleScene 1", 2.0, skip_mission_cutscene);
+  // Medium against the mission's own floor: its HUD, minimap frame and controls with every
+  // camera off, so a clear, a present and that HUD alone, in rounds that alternate with it.
+  const AgainstFloor medium_rounds = against_floor(engine, *frontend, "SampleScene 1", medium, skip_mission_cutscene, 6);
+  std::vector<Figures> mission;
+  for (int q = 0; q < levels; ++q)
+    mission.push_back(q == medium ? medium_rounds.world : measure(engine, *frontend, "SampleScene 1", q, 2.0, skip_mission_cutscene));
   // The level's first page, its story over the city: large translucent panels cost a software
   // rasterizer as much as the world does.
   const Figures instructions = measure(engine, *frontend, "SampleScene 1", 0, 2.0,
@@ -405,18 +495,10 @@ int run_render_bench(std::ostream& out) {
     skip_mission_cutscene(e);
     if (GameObject* cam = e.find("MiniMapCamera")) cam->set_active(false);
   });
-  // The mission's own floor: its HUD, minimap frame and controls with every camera off, so a
-  // clear, a present and that HUD alone.
-  const auto hud_alone = [](Engine& e) {
-    skip_mission_cutscene(e);
-    disable_all<Camera>(e);
-  };
-  const Figures hud_floor_a = measure(engine, *frontend, "SampleScene 1", medium, 1.0, hud_alone);
   const Figures floor_b = measure(engine, *frontend, "RenderFloor", high, 1.0);
   const double floor_ms = (floor_a.frame_ms + floor_b.frame_ms) * 0.5;
   // A clear and a present alone, so what the floor's HUD costs shows beside it.
   const Figures bare = measure(engine, *frontend, "RenderEmpty", high, 1.0);
-  const Figures hud_floor_b = measure(engine, *frontend, "SampleScene 1", medium, 1.0, hud_alone);
 
   Figures floor = floor_a;
   floor.frame_ms = floor_ms;
@@ -437,15 +519,21 @@ int run_render_bench(std::ostream& out) {
        ", \"thread_cpu_ms\": " + number(c.cpu_ms) + ", \"menu_ms\": " + number(m.own_ms));
   // The mission city: the player's default level (High) on the line, the others beside it.
   const Figures& mi = mission[static_cast<std::size_t>(high)];
-  const double hud_floor_ms = (hud_floor_a.frame_ms + hud_floor_b.frame_ms) * 0.5;
-  const double hud_floor_p50 = (hud_floor_a.p50_ms + hud_floor_b.p50_ms) * 0.5;
-  const Figures& mm = mission[static_cast<std::size_t>(medium)];
+  const double hud_floor_ms = medium_rounds.floor.frame_ms;
+  const double hud_floor_p50 = medium_rounds.floor.p50_ms;
+  const Figures& mm = medium_rounds.world;
   const auto ratio = [](double x, double y) { return y > 0.0 ? x / y : 0.0; };
+  std::string rounds = ", \"round_ratios\": [";
+  for (std::size_t i = 0; i < medium_rounds.round_ratios.size(); ++i) {
+    if (i > 0) rounds += ", ";
+    rounds += number(medium_rounds.round_ratios[i]);
+  }
+  rounds += "]";
   line(out, "render.mission_fps", mi.fps, "fps", mi, names, floor_ms,
        other_levels(mission, high, names) + percentiles_of(mission, high, names) + ", \"hud_floor_ms\": " + number(hud_floor_ms) +
            ", \"hud_floor_p50_ms\": " + number(hud_floor_p50) + ", \"times_hud_floor_medium\": " + number(ratio(mm.frame_ms, hud_floor_ms)) +
            ", \"p50_times_hud_floor_medium\": " + number(ratio(mm.p50_ms, hud_floor_p50)) +
-           ", \"p50_times_floor_medium\": " + number(ratio(mm.p50_ms, floor_ms)));
+           ", \"p50_times_floor_medium\": " + number(ratio(mm.p50_ms, floor_ms)) + rounds);
   line(out, "render.mission_instructions_fps", instructions.fps, "fps", instructions, names, floor_ms);
   const double map_share = mi.frame_ms > 0.0 ? (mi.frame_ms - no_map.frame_ms) / mi.frame_ms * 100.0 : 0.0;
   line(out, "render.minimap_share", map_share, "%", mi, names, floor_ms,
