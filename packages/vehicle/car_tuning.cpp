@@ -110,6 +110,7 @@ CarTuning city_setup(const CarTuning& road) {
   // Let go, the keys centre the wheels in a tenth of a second: a turn ends where the key is
   // released instead of swinging on into the kerb.
   t.key_steer_return = 10.0f;
+  t.key_steer_start = 0.3f;
   t.key_full_lock_kmh = 10.0f;
   t.key_fade_kmh = 60.0f;
   t.key_high_speed_share = 0.4f;

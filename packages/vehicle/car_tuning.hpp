@@ -79,6 +79,9 @@ struct CarTuning {
   float key_steer_build = 0.7f;
   float key_steer_build_per_kmh = 0.004f;
   float key_steer_return = 5.0f;
+  // A fresh press gives this share of the lock at once and builds on from there, so a short tap
+  // at street speed is a lane's worth of turn rather than nothing (0: builds from the centre).
+  float key_steer_start = 0.0f;
   // The accelerator key gives key_throttle_start of the pedal at once and builds to all of it
   // over key_throttle_build seconds (0: all at once); a trigger or a script is taken as it is.
   float key_throttle_start = 1.0f;

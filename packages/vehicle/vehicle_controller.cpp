@@ -223,6 +223,7 @@ DriveInput VehicleController::gather_input() {
     const bool unwinding = key_steer_ * keys < 0.0f;
     const float rate = unwinding ? 2.0f * tuning.key_steer_return : 1.0f / std::max(0.05f, build);
     key_steer_ = std::clamp(key_steer_ + keys * rate * dt, -1.0f, 1.0f);
+    if (key_steer_ * keys >= 0.0f && std::abs(key_steer_) < tuning.key_steer_start) key_steer_ = keys * tuning.key_steer_start;
   } else {
     key_steer_ = move_toward(key_steer_, 0.0f, tuning.key_steer_return * dt);
   }

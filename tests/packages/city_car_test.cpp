@@ -128,12 +128,52 @@ TEST(CityCar, KeysNarrowWithSpeedWhileTheStickStaysProportional) {
     for (int i = 0; i < 90; ++i) {
       f.hold(c.kmh);
       f.frames(1);
+      // Keys held into a fast turn slow the car, and the share widens as it does: read it at the
+      // speed of the case.
+      if (f.vc.speed_kmh < c.kmh - 3.0f) break;
       if (f.vc.steer_angle > most) {
         most = f.vc.steer_angle;
         limit = f.vc.steer_limit(f.vc.speed_kmh);
       }
     }
     EXPECT_NEAR(most / limit, c.share, 0.08f);
+  }
+}
+
+// A tap of a steering key at street speed moves the car over by a lane's worth, and a shorter
+// one still shows; in the parking lot the same tap stays the small nudge a bay needs.
+TEST(CityCar, ATapAtStreetSpeedTurnsALanesWorthWhileTheLotStaysANudge) {
+  struct Case {
+    const char* what;
+    bool city;
+    float kmh;
+    float tap_s;
+    float least_deg;
+    float most_deg;
+  };
+  const Case cases[] = {
+      {"city, 0.3 s at 50 km/h", true, 50.0f, 0.3f, 4.5f, 10.0f},
+      {"city, 0.1 s at 50 km/h", true, 50.0f, 0.1f, 1.2f, 5.0f},
+      {"city, 0.3 s at 25 km/h", true, 25.0f, 0.3f, 6.0f, 16.0f},
+      {"lot, 0.3 s at 10 km/h", false, 10.0f, 0.3f, 1.0f, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CarTuning& road = car_preset(0);
+    CityCar f(c.city ? city_setup(road) : parking_setup(road));
+    f.reach(c.kmh);
+    f.vc.use_device_input = true;
+    const float start = f.heading_deg();
+    f.engine.input().set(Action::left, true);
+    const int tap_frames = static_cast<int>(std::lround(c.tap_s * 60.0f));
+    for (int i = 0; i < tap_frames + 120; ++i) {
+      if (i == tap_frames) f.engine.input().set(Action::left, false);
+      f.hold(c.kmh);
+      f.frames(1);
+    }
+    const float turned = std::abs(f.heading_deg() - start);
+    EXPECT_GE(turned, c.least_deg);
+    EXPECT_LE(turned, c.most_deg);
   }
 }
 
