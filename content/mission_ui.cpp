@@ -21,14 +21,15 @@ GameObject& build_hud(Engine& engine, GameManager& gm) {
   Button& pause = ui_button(engine, hud, "Pause", "", at({0.0f, 0.0f}, {22.0f, 22.0f}, {86.0f, 86.0f}), gm, "onPause", {},
                             palette::back);
   ui_image(engine, pause.object(), "Icon", fill(16.0f), palette::text, ImageStyle::sprite, "pause");
-  Image& badge = ui_image(engine, hud, "LevelBadge", at({0.5f, 0.0f}, {0.0f, 18.0f}, {220.0f, 80.0f}), palette::bar);
-  ui_text(engine, badge.object(), "Caption", "MISSION", at({0.5f, 0.0f}, {0.0f, 4.0f}, {200.0f, 28.0f}), 20.0f,
-          palette::text_dim, TextAlign::center, true);
-  gm.LevelText = &ui_text(engine, badge.object(), "LevelText", "", at({0.5f, 1.0f}, {0.0f, -4.0f}, {200.0f, 46.0f}), 40.0f,
-                          palette::gold, TextAlign::center, true);
   // Room the level's guidance and objectives fill in: the minimap and the distance to the goal
-  // top right, counters top left with the countdown bar under them: the top middle is where the
-  // far road and the gates on it show.
+  // top right, the level badge beside the map, counters top left with the countdown bar under
+  // them: the top middle is where the far road and the gates on it show, above all from the high
+  // view.
+  Image& badge = ui_image(engine, hud, "LevelBadge", at({1.0f, 0.0f}, {-262.0f, 22.0f}, {100.0f, 76.0f}), palette::bar);
+  ui_text(engine, badge.object(), "Caption", "MISSION", at({0.5f, 0.0f}, {0.0f, 6.0f}, {94.0f, 22.0f}), 16.0f,
+          palette::text_dim, TextAlign::center, true);
+  gm.LevelText = &ui_text(engine, badge.object(), "LevelText", "", at({0.5f, 1.0f}, {0.0f, -4.0f}, {94.0f, 44.0f}), 38.0f,
+                          palette::gold, TextAlign::center, true);
   GameObject& map = ui_group(engine, hud, "Minimap", at({1.0f, 0.0f}, {-22.0f, 22.0f}, {230.0f, 230.0f}));
   ui_text(engine, map, "Distance", "", at({0.5f, 1.0f}, {0.0f, 40.0f}, {230.0f, 36.0f}), 26.0f, palette::text,
           TextAlign::center, true);

@@ -206,8 +206,8 @@ TEST(AccompliceHud, ThePlateShowsTheAccomplicesWayLeftToTheCourtWhileItIsTheGoal
 namespace rc::testing {
 namespace {
 
-// The timed levels' bar keeps out from under the level badge, where the far road and the gates
-// on it show, and clear of every plate that can share the top of the screen with it, from 4:3
+// The timed levels' bar keeps out of the top middle, where the far road and the gates on it
+// show, and clear of every plate that can share the top of the screen with it, from 4:3
 // to wide windows.
 TEST(CountdownHud, TheTimeBarLeavesTheTopMiddleFreeAndMeetsNoPlate) {
   auto overlap = [](const Rect& a, const Rect& b) {
@@ -242,6 +242,46 @@ TEST(CountdownHud, TheTimeBarLeavesTheTopMiddleFreeAndMeetsNoPlate) {
       EXPECT_FALSE(overlap(at, under_badge)) << "level " << level << " at " << width;
       for (const auto& [name, w] : others)
         EXPECT_FALSE(overlap(at, w->rect(width))) << "level " << level << " at " << width << ": meets " << name;
+    }
+  }
+}
+
+// Every level's HUD, once driving: the top middle, where the far road and the gates on it show
+// (from the high view most of all), holds nothing, and no two of its blocks (buttons, plates,
+// the badge, the map) share an area, from 4:3 to wide windows. Groups are see-through and count
+// by what they hold; the off-screen goal marker runs round the edge by design.
+TEST(MissionHud, EveryLevelLeavesTheFarRoadClearAndNothingSitsOnAnother) {
+  auto overlap = [](const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
+  };
+  for (int level = 1; level <= 10; ++level) {
+    MissionFixture f;
+    f.drive(level);
+    f.frames(2);
+    std::vector<std::pair<std::string, const Widget*>> blocks;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      if (!o.active_in_hierarchy() || o.name == "NavIndicator") return;
+      const Widget* w = o.get<Button>();
+      const Image* img = o.get<Image>();
+      if (!w && img && img->color.a > 0.0f) w = img;
+      if (w && w->visible()) {
+        blocks.emplace_back(o.name, w);
+        return;
+      }
+      for (GameObject* c : o.children()) walk(*c);
+    };
+    walk(f.object("hud_Canvas"));
+    ASSERT_GE(blocks.size(), 5u) << "level " << level;
+    for (float width : {960.0f, 1280.0f, 1706.7f, 2560.0f}) {
+      f.engine.canvas_width = width;
+      const Rect far_road{{width * 0.5f - 100.0f, 0.0f}, {width * 0.5f + 100.0f, 150.0f}};
+      for (std::size_t a = 0; a < blocks.size(); ++a) {
+        const Rect ra = blocks[a].second->rect(width);
+        EXPECT_FALSE(overlap(ra, far_road)) << "level " << level << " at " << width << ": " << blocks[a].first;
+        for (std::size_t b = a + 1; b < blocks.size(); ++b)
+          EXPECT_FALSE(overlap(ra, blocks[b].second->rect(width)))
+              << "level " << level << " at " << width << ": " << blocks[a].first << " meets " << blocks[b].first;
+      }
     }
   }
 }
