@@ -199,6 +199,27 @@ void park(CityBuilder& b, GameObject& parent, const Block& k) {
   b.box(parent, "PathX", c + glm::vec3(0, pavement_height + 0.05f, 0), {w, 0.04f, 4.0f}, b.palette().sand, false);
   b.box(parent, "PathZ", c + glm::vec3(0, pavement_height + 0.05f, 0), {4.0f, 0.04f, d}, b.palette().sand, false);
   b.box(parent, "Pond", c + glm::vec3(0, pavement_height + 0.07f, 0), {14.0f, 0.04f, 14.0f}, b.palette().water, false, 45.0f);
+  // A hedge round the lawn with a walker's gap where each path meets it: cars keep to the
+  // streets, and a race is not won by cutting across the grass.
+  const std::shared_ptr<Material> hedge = b.tint(b.palette().leaves, {0.16f, 0.36f, 0.14f, 1.0f}, {6.0f, 1.0f});
+  const float inset = 0.5f + hedge_thickness * 0.5f;
+  const float hx = w * 0.5f - inset, hz = d * 0.5f - inset;
+  const float y = pavement_height + hedge_height * 0.5f;
+  int piece = 0;
+  auto side = [&](glm::vec3 from, glm::vec3 along, float half_length) {
+    // Two runs, one each side of the path's gap.
+    const float run = half_length - park_gate_width * 0.5f;
+    for (const float sign : {-1.0f, 1.0f}) {
+      const glm::vec3 mid = from + along * (sign * (park_gate_width * 0.5f + run * 0.5f));
+      const bool on_x = std::abs(along.x) > 0.5f;
+      const glm::vec3 size = on_x ? glm::vec3(run, hedge_height, hedge_thickness) : glm::vec3(hedge_thickness, hedge_height, run);
+      b.box(parent, "Hedge" + std::to_string(piece++), mid + glm::vec3(0, y, 0), size, hedge);
+    }
+  };
+  side(c + glm::vec3(0, 0, hz), {1, 0, 0}, hx + hedge_thickness * 0.5f);
+  side(c + glm::vec3(0, 0, -hz), {1, 0, 0}, hx + hedge_thickness * 0.5f);
+  side(c + glm::vec3(hx, 0, 0), {0, 0, 1}, hz - hedge_thickness * 0.5f);
+  side(c + glm::vec3(-hx, 0, 0), {0, 0, 1}, hz - hedge_thickness * 0.5f);
   int n = 0;
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 5; ++j) {

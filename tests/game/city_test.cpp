@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "packages/vehicle/autopilot.hpp"
 #include "packages/vehicle/car_builder.hpp"
 #include "packages/vehicle/car_tuning.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
 
 namespace rc {
@@ -221,6 +223,45 @@ TEST(City, ACarThatFallsOutOrSinksComesBackOnTheNearestRoad) {
   car.set_position({20.0f, -5.0f, -300.0f});
   f.frames(30);
   EXPECT_EQ(map->recovered, recovered);
+}
+
+// A park's hedge keeps cars on the streets: driven flat out from the street at a path's gap, at
+// the middle of a run or across a corner, a car stops at the hedge instead of crossing the grass.
+TEST(City, AParksHedgeKeepsACarOffTheGrass) {
+  CityFixture f;
+  int parks = 0;
+  for (int bx = 0; bx < 6; ++bx)
+    for (int bz = 0; bz < 6; ++bz) {
+      if (!f.engine.find("City/Blocks/Block" + std::to_string(bx) + std::to_string(bz) + "/PathX")) continue;
+      ++parks;
+      const city::Block k = city::block(bx, bz);
+      const glm::vec3 c = k.centre();
+      const float half = (k.x1 - k.x0) * 0.5f - city::pavement_width;  // to the lawn's edge
+      struct Approach {
+        const char* what;
+        glm::vec2 from;  // from the centre, in units of `half`
+      };
+      const Approach approaches[] = {
+          {"at the west path", {-1.15f, 0.0f}}, {"at the north path", {0.0f, 1.15f}}, {"mid-run on the east", {1.15f, 0.4f}},
+          {"across the south-west corner", {-1.1f, -1.1f}},
+      };
+      for (const Approach& a : approaches) {
+        SCOPED_TRACE("park " + std::to_string(bx) + "," + std::to_string(bz) + " " + a.what);
+        const glm::vec3 start = c + glm::vec3(a.from.x * half, 0.0f, a.from.y * half);
+        const glm::vec3 toward = glm::normalize(c - start);
+        GameObject& car = f.car_at({start, glm::degrees(std::atan2(toward.x, toward.z))});
+        auto& vc = *car.get<VehicleController>();
+        vc.engine_running = true;
+        vc.use_device_input = false;
+        vc.external_input.throttle = 1.0f;
+        f.frames(240);
+        const glm::vec3 p = car.position() - c;
+        EXPECT_GT(std::max(std::abs(p.x), std::abs(p.z)), half - 1.0f) << "got onto the lawn";
+        f.engine.destroy(car);
+        f.frames(1);
+      }
+    }
+  EXPECT_EQ(parks, 3);
 }
 
 // The autopilot takes the lanes across the city on the car's own wheels: on the road the whole
