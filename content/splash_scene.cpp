@@ -7,6 +7,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui_build.hpp"
 #include "game/ads/ads_content.hpp"
+#include "game/core/ConfirmKey.hpp"
 #include "game/core/SplashLoading.hpp"
 #include "game/core/loading_indicators.hpp"
 
@@ -91,12 +92,16 @@ void build_splash_scene(Engine& engine) {
   SplashLoading& splash = splash_obj.add<SplashLoading>();
   Button& more = ui_button(engine, c, "ReadMore", "READ MORE", at({0.5f, 1.0f}, {-170.0f, -40.0f}, {280.0f, 80.0f}), splash,
                            "More", std::string(privacy_url), palette::back);
-  ui_button(engine, c, "Accept", "ACCEPT", at({0.5f, 1.0f}, {170.0f, -40.0f}, {280.0f, 80.0f}), splash, "Accept", {},
-            palette::go);
+  Button& accept = ui_button(engine, c, "Accept", "ACCEPT", at({0.5f, 1.0f}, {170.0f, -40.0f}, {280.0f, 80.0f}), splash,
+                             "Accept", {}, palette::go);
 
   // Over the privacy panel: the full policy and its address, whether or not a browser opened.
   LinkPanel& link = build_link_panel(engine, screen);
   bind(more, show_link(link, "PRIVACY POLICY", privacy_policy_text, privacy_url));
+  // Enter closes the full policy when it is open, else accepts.
+  ConfirmKey& enter = splash_obj.add<ConfirmKey>();
+  enter.buttons.emplace_back(link.object().child("Card/Close")->get<Button>());
+  enter.buttons.emplace_back(&accept);
 
   splash.fillbar = &fillbar;
   splash.loadingBar = &bar;

@@ -49,6 +49,32 @@ TEST(Splash, AFreshInstallWaitsOnThePrivacyPanelUntilAccepted) {
   EXPECT_LT(took, expected + 0.6);
 }
 
+// A keyboard alone gets past the privacy panel: Enter closes the full policy when it is open
+// (accepting nothing), and on the panel itself accepts.
+TEST(Splash, EnterClosesTheFullPolicyThenAccepts) {
+  SplashTest f;
+  f.load("Splash");
+  f.frames(1);
+  auto enter = [&] {
+    f.engine.input().set(Action::confirm, true);
+    f.frames(1);
+    f.engine.input().set(Action::confirm, false);
+    f.frames(1);
+  };
+  GameObject& policy = *f.engine.find("LinkPanel", true);
+  f.engine.find("ReadMore")->need<Button>().click();
+  f.frames(1);
+  ASSERT_TRUE(policy.active_in_hierarchy());
+  enter();
+  EXPECT_FALSE(policy.active_in_hierarchy());
+  EXPECT_FALSE(f.prefs.has_key(key::Privacy)) << "closing the policy accepts nothing";
+  EXPECT_TRUE(f.splash().privacyPolicy->active_self());
+  enter();
+  EXPECT_EQ(f.prefs.get_int(key::Privacy), 1);
+  EXPECT_FALSE(f.splash().privacyPolicy->active_self());
+  EXPECT_GT(f.time_until("MainMenu", 20.0), 0.0);
+}
+
 TEST(Splash, AnAcceptedPrivacyGoesStraightToTheBar) {
   for (int stored : {1, 2, -1}) {
     SplashTest f;
