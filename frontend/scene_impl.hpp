@@ -10,6 +10,7 @@
 //   scene_smoothing.cpp  the passes that bring the world target to the screen: copy, scale, smooth
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -129,6 +130,18 @@ struct ScopeTimer {
   ~ScopeTimer() { into += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); }
 };
 
+// A body at rest still wavers in the last bits of its pose from step to step (a car standing on
+// its wheels turns by some 1e-7 a frame): rows of a model matrix this close put it on the same
+// pixels and the same shadow texels.
+inline bool same_pose(const glm::vec4* a, const glm::vec4* b) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a[r][c] - b[r][c]) > 1e-6f * (1.0f + std::abs(a[r][c]))) return false;
+    if (std::abs(a[r][3] - b[r][3]) > 1e-5f * (1.0f + std::abs(a[r][3]) * 0.01f)) return false;
+  }
+  return true;
+}
+
 inline Planes frustum_planes(const glm::mat4& m) {
   Planes p;
   const glm::mat4 t = glm::transpose(m);
@@ -239,6 +252,8 @@ struct SceneRenderer::Impl {
   // The screen's world is drawn for the edge pass: opaque pixels carry their distance in alpha.
   bool code_distance = false;
   KeptWorld kept;
+  std::vector<glm::ivec4> redraw_rects;
+  std::vector<glm::ivec4> smooth_areas;
   bool have_main = false;
   View main{};
   int main_viewport_h = 720;
@@ -289,7 +304,9 @@ struct SceneRenderer::Impl {
   void ensure_shadow_map(int size);
   void render_shadows(const View& view, RenderStats& stats);
   void draw_sky(const View& v, RenderStats& stats);
-  void draw_camera(const View& v, int viewport_h, bool with_sky, glm::vec4 clear_color, RenderStats& stats, bool shadows);
+  // `cull`, when given, is a narrower frustum (of a rectangle of the view) to cull by.
+  void draw_camera(const View& v, int viewport_h, bool with_sky, glm::vec4 clear_color, RenderStats& stats, bool shadows,
+                   const glm::mat4* cull = nullptr);
 
   void step_particles(const SceneSnapshot& snap, float scaled_dt);
   void upload_billboards(const std::vector<Billboard>& list);
@@ -300,8 +317,8 @@ struct SceneRenderer::Impl {
   bool init_smoothing(std::string& error);
   void ensure_smooth_target();
   void ensure_block_target();
-  // The outlines' blocks inside `area` as triangles in edge_vbo; returns how many vertices.
-  int mark_blocks(glm::ivec4 area);
+  // The outlines' blocks inside the areas as triangles in edge_vbo; returns how many vertices.
+  int mark_blocks(const std::vector<glm::ivec4>& areas);
   void run_pass(const ScreenPass& pass, GLuint source, glm::vec2 size, float z);
   // `source`, spanning the destination's `size`, copied over the rectangle (x0, y0, x1, y1) of
   // pixels; `filtered` reads it linear, for a source smaller than the destination (Low).
@@ -310,10 +327,13 @@ struct SceneRenderer::Impl {
   void present_world(int width, int height);
   // The world target smoothed onto the screen; a still view (keep) smooths into its kept
   // target, only inside `changed` when the target already holds the rest.
-  void smooth_edges(RenderStats& stats, int width, int height, bool keep, const glm::ivec4* changed);
+  void smooth_edges(RenderStats& stats, int width, int height, bool keep, const std::vector<glm::ivec4>* changed);
   void set_texture_filter(bool trilinear);
   bool same_view_as_kept(const View& v, glm::ivec4 viewport, glm::vec4 clear_color) const;
-  bool moved_rect(const View& v, glm::ivec4 viewport, bool shadows, glm::ivec4& rect) const;
+  // What changed on screen since the kept image, or false when the view must be drawn whole:
+  // a few rectangles (x0, y0, x1, y1), none when nothing did, each drawn again by a camera pass
+  // of its own.
+  bool moved_rects(const View& v, glm::ivec4 viewport, bool shadows, std::vector<glm::ivec4>& rects) const;
   void keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool full);
 };
 

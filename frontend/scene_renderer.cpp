@@ -28,6 +28,24 @@ QualityProfile quality_profile(int level) {
   }
 }
 
+namespace {
+
+// The view's projection narrowed to a rectangle of pixels in its viewport: what lies outside
+// the rectangle lies outside this frustum.
+glm::mat4 rect_frustum(const glm::mat4& view_proj, glm::ivec4 viewport, glm::ivec4 rect) {
+  const glm::vec2 lo = (glm::vec2(rect.x - viewport.x, rect.y - viewport.y) / glm::vec2(viewport.z, viewport.w)) * 2.0f - 1.0f;
+  const glm::vec2 hi = (glm::vec2(rect.z - viewport.x, rect.w - viewport.y) / glm::vec2(viewport.z, viewport.w)) * 2.0f - 1.0f;
+  const glm::vec2 centre = (lo + hi) * 0.5f, half = glm::max((hi - lo) * 0.5f, glm::vec2(1e-6f));
+  glm::mat4 narrow(1.0f);
+  narrow[0][0] = 1.0f / half.x;
+  narrow[1][1] = 1.0f / half.y;
+  narrow[3][0] = -centre.x / half.x;
+  narrow[3][1] = -centre.y / half.y;
+  return narrow * view_proj;
+}
+
+}  // namespace
+
 View make_view(const CameraItem& c, float aspect, float draw_distance) {
   View v;
   const Camera& cam = *c.camera;
@@ -55,7 +73,8 @@ View make_view(const CameraItem& c, float aspect, float draw_distance) {
   return v;
 }
 
-void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_sky, glm::vec4 clear_color, RenderStats& stats, bool shadows) {
+void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_sky, glm::vec4 clear_color, RenderStats& stats, bool shadows,
+                                      const glm::mat4* cull) {
   glDepthMask(GL_TRUE);
   if (with_sky) {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -64,7 +83,7 @@ void SceneRenderer::Impl::draw_camera(const View& v, int viewport_h, bool with_s
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
-  const Planes planes = frustum_planes(v.view_proj);
+  const Planes planes = frustum_planes(cull ? *cull : v.view_proj);
   const float px_per_m = pixel_scale(v, viewport_h);
   refs.clear();
   transparent.clear();
@@ -197,8 +216,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   const bool smooth = !scaled && (smooth_moving || (I.quality.smooth_still_edges && I.kept.still_frames >= 2));
   I.code_distance = smooth;
   const bool still = same_view && I.kept.code_distance == smooth;
-  glm::ivec4 redraw{0};
-  const bool reuse = still && I.moved_rect(I.main, pixel_viewport(main), I.shadow_valid, redraw);
+  const bool reuse = still && I.moved_rects(I.main, pixel_viewport(main), I.shadow_valid, I.redraw_rects);
   // Always off screen: the window has no depth buffer (see frontend.cpp).
   I.set_texture_filter(I.quality.trilinear);
   I.ensure_world_target(w, h);
@@ -208,13 +226,17 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     const glm::ivec4 vp = pixel_viewport(c);
     glViewport(vp.x, vp.y, vp.z, vp.w);
     ++stats_.cameras;
-    if (reuse) {
-      if (redraw.x >= redraw.z || redraw.y >= redraw.w) continue;  // nothing moved
-      glScissor(redraw.x, redraw.y, redraw.z - redraw.x, redraw.w - redraw.y);
-    } else {
-      glScissor(vp.x, vp.y, vp.z, vp.w);
-    }
     const View v = c == main ? I.main : make_view(*c, static_cast<float>(vp.z) / static_cast<float>(vp.w), I.quality.draw_distance);
+    if (reuse) {
+      // Each changed rectangle by a pass culled to it.
+      for (const glm::ivec4& r : I.redraw_rects) {
+        glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+        const glm::mat4 cull = rect_frustum(v.view_proj, vp, r);
+        I.draw_camera(v, vp.w, !c->camera->orthographic, c->camera->clear_color, stats_, true, &cull);
+      }
+      continue;
+    }
+    glScissor(vp.x, vp.y, vp.z, vp.w);
     I.draw_camera(v, vp.w, !c->camera->orthographic, c->camera->clear_color, stats_, true);
   }
   glDisable(GL_SCISSOR_TEST);
@@ -224,7 +246,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
     I.kept.in_target = false;
   I.code_distance = false;
   if (smooth)
-    I.smooth_edges(stats_, width, height, still, reuse ? &redraw : nullptr);
+    I.smooth_edges(stats_, width, height, still, reuse ? &I.redraw_rects : nullptr);
   else
     I.present_world(width, height);
   glViewport(0, 0, width, height);

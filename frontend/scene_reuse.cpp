@@ -1,6 +1,7 @@
 // The kept world image: while the view stands still, only the rectangle around what moved
 // since the last frame (with the floor its shadow sweeps) is cleared and drawn again.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -16,25 +17,92 @@ bool same_environment(const Environment& a, const Environment& b) {
          a.sky_top == b.sky_top && a.sky_horizon == b.sky_horizon;
 }
 
-// Grows the (x0, y0, x1, y1) rectangle by a point on screen; false when the point lies behind
-// the camera, where what it bounds is unbounded on screen.
-bool add_point(const glm::mat4& view_proj, glm::ivec4 viewport, glm::vec3 p, glm::vec4& box) {
-  const glm::vec4 clip = view_proj * glm::vec4(p, 1.0f);
-  if (clip.w <= 1e-4f) return false;
+// Grows the (x0, y0, x1, y1) rectangle by a point in clip space in front of the near plane.
+void add_clip(glm::ivec4 viewport, glm::vec4 clip, glm::vec4& box) {
   const glm::vec2 ndc = glm::vec2(clip) / clip.w;
   const float x = static_cast<float>(viewport.x) + (ndc.x * 0.5f + 0.5f) * static_cast<float>(viewport.z);
   const float y = static_cast<float>(viewport.y) + (ndc.y * 0.5f + 0.5f) * static_cast<float>(viewport.w);
   box = glm::vec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y));
-  return true;
 }
 
-// The same for a cube of half side r about c (which holds the sphere of radius r).
-bool add_sphere(const glm::mat4& view_proj, glm::ivec4 viewport, glm::vec3 c, float r, glm::vec4& box) {
-  for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 p = c + r * glm::vec3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f);
-    if (!add_point(view_proj, viewport, p, box)) return false;
+// The same for the hull of points in clip space, cut by the near plane: what lies before it
+// shows nowhere, and where the hull crosses it, its outline on screen is where its edges cross.
+// Every pair of points on either side stands for those edges (their crossings all lie in the
+// cut hull), so a walker beside the camera bounds only what of it and its shadow is in view.
+void add_hull(glm::ivec4 viewport, const glm::vec4* clip, int count, glm::vec4& box) {
+  // z + w: the distance past the near plane in clip space, for either projection.
+  bool cut = false;
+  for (int i = 0; i < count; ++i) {
+    if (clip[i].z + clip[i].w >= 0.0f && clip[i].w > 0.0f)
+      add_clip(viewport, clip[i], box);
+    else
+      cut = true;
   }
-  return true;
+  if (!cut) return;
+  for (int i = 0; i < count; ++i) {
+    const float di = clip[i].z + clip[i].w;
+    if (di >= 0.0f && clip[i].w > 0.0f) continue;
+    for (int j = 0; j < count; ++j) {
+      const float dj = clip[j].z + clip[j].w;
+      if (dj <= 0.0f || clip[j].w <= 0.0f) continue;
+      glm::vec4 at = clip[i] + (clip[j] - clip[i]) * (-di / (dj - di));
+      at.w = std::max(at.w, 1e-6f);
+      add_clip(viewport, at, box);
+    }
+  }
+}
+
+// Each camera pass over a rectangle of its own costs its culling and draw calls, about what
+// this many pixels of the world do: rectangles are joined while that costs fewer pixels, and
+// there are never more than a few.
+constexpr float pass_pixels = 20000.0f;
+constexpr std::size_t most_rects = 4;
+
+float area(glm::vec4 b) { return (b.z - b.x) * (b.w - b.y); }
+glm::vec4 joined(glm::vec4 a, glm::vec4 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)}; }
+
+// The changed items' boxes into a few rectangles: walkers and cars apart on screen (one near on
+// the left, others far off on the right) are redrawn each on its own, not the span between.
+void join_boxes(std::vector<glm::vec4>& boxes) {
+  // Each box first into the first rectangle it joins cheaply, then the rectangles pairwise,
+  // cheapest first, until joining costs more than a pass and no more than a few are left.
+  std::vector<glm::vec4> rects;
+  for (const glm::vec4& b : boxes) {
+    bool placed = false;
+    for (glm::vec4& r : rects) {
+      const glm::vec4 u = joined(r, b);
+      if (area(u) - area(r) - area(b) <= pass_pixels) {
+        r = u;
+        placed = true;
+        break;
+      }
+    }
+    if (!placed) rects.push_back(b);
+  }
+  while (rects.size() > 1) {
+    std::size_t bi = 0, bj = 1;
+    float best = 1e30f;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const float extra = area(joined(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+        if (extra < best) {
+          best = extra;
+          bi = i;
+          bj = j;
+        }
+      }
+    if (best > pass_pixels && rects.size() <= most_rects) break;
+    rects[bi] = joined(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+  boxes.swap(rects);
+}
+
+// Shown as it was kept: the same renderer, mesh and material, at the same pose but for its
+// wavering.
+bool unmoved(const KeptItem& k, const MeshRenderer* renderer, int mesh, const InstanceData& data) {
+  return k.renderer == renderer && k.mesh == mesh && k.data.color == data.color && k.data.params == data.params &&
+         same_pose(k.data.rows, data.rows);
 }
 
 }  // namespace
@@ -45,8 +113,9 @@ bool SceneRenderer::Impl::same_view_as_kept(const View& v, glm::ivec4 viewport, 
          kept.sun_color == sun_color && kept.shadow_taps == taps;
 }
 
-bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool shadows, glm::ivec4& rect) const {
+bool SceneRenderer::Impl::moved_rects(const View& v, glm::ivec4 viewport, bool shadows, std::vector<glm::ivec4>& rects) const {
   // The clouds drift: the sky is drawn whole at least once a second. Particles move anywhere.
+  rects.clear();
   if (!kept.in_target || seconds - kept.drawn_at > 1.0f || seconds < kept.drawn_at) return false;
   if (!additive.empty() || !blended.empty() || kept.items.size() != prepared.size() || kept.older.size() != prepared.size())
     return false;
@@ -72,22 +141,26 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
     }
     if (ground_y < 1e30f) floor_y = ground_y;
   }
-  glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
   // An item lies inside its mesh's box, turned and scaled as it stands (far tighter on screen
   // than its sphere); its shadow inside what the box's corners cast down to the floor.
-  auto add = [&](const KeptItem& k) {
+  auto add = [&](const KeptItem& k, glm::vec4& box) {
     const GpuMesh& gm = meshes[static_cast<std::size_t>(k.mesh)];
+    std::array<glm::vec4, 8 * 9> clip;
+    int n = 0;
     for (int corner = 0; corner < 8; ++corner) {
       const glm::vec4 local(corner & 1 ? gm.bounds_max.x : gm.bounds_min.x, corner & 2 ? gm.bounds_max.y : gm.bounds_min.y,
                             corner & 4 ? gm.bounds_max.z : gm.bounds_min.z, 1.0f);
       const glm::vec3 c(glm::dot(k.data.rows[0], local), glm::dot(k.data.rows[1], local), glm::dot(k.data.rows[2], local));
-      if (!add_point(v.view_proj, viewport, c, box)) return false;
+      clip[static_cast<std::size_t>(n++)] = v.view_proj * glm::vec4(c, 1.0f);
       if (!shadows) continue;
-      // Shadow maps are coarse and filtered: a little wider than the caster.
+      // Shadow maps are coarse and filtered: a little wider than the caster, a cube of 0.3 m
+      // about where the corner's shadow falls.
       const glm::vec3 end = c.y <= floor_y ? c : c + light * ((c.y - floor_y) / -light.y);
-      if (!add_sphere(v.view_proj, viewport, end, 0.3f, box)) return false;
+      for (int e = 0; e < 8; ++e)
+        clip[static_cast<std::size_t>(n++)] =
+            v.view_proj * glm::vec4(end + 0.3f * glm::vec3(e & 1 ? 1.0f : -1.0f, e & 2 ? 1.0f : -1.0f, e & 4 ? 1.0f : -1.0f), 1.0f);
     }
-    return true;
+    add_hull(viewport, clip.data(), n, box);
   };
   // What moved out of sight, with all its shadow can reach (traffic behind the camera), changes
   // nothing on screen: the hull of its sphere and that sphere cast down to the floor lies
@@ -99,29 +172,25 @@ bool SceneRenderer::Impl::moved_rect(const View& v, glm::ivec4 viewport, bool sh
       if (glm::dot(glm::vec3(pl), k.centre) + pl.w < -r && glm::dot(glm::vec3(pl), end) + pl.w < -r) return true;
     return false;
   };
-  auto same = [](const KeptItem& k, const Prepared& p) {
-    return k.renderer == p.renderer && k.mesh == p.mesh && std::memcmp(&k.data, &p.data, sizeof(InstanceData)) == 0;
-  };
+  const glm::vec4 screen(viewport.x, viewport.y, viewport.x + viewport.z, viewport.y + viewport.w);
+  std::vector<glm::vec4> boxes;
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     const Prepared& p = prepared[i];
     const KeptItem& k = kept.items[i];
     const KeptItem& o = kept.older[i];
-    if (same(k, p) && (!shadows || (o.renderer == k.renderer && o.mesh == k.mesh &&
-                                    std::memcmp(&o.data, &k.data, sizeof(InstanceData)) == 0)))
-      continue;
+    if (unmoved(k, p.renderer, p.mesh, p.data) && (!shadows || unmoved(o, k.renderer, k.mesh, k.data))) continue;
     const KeptItem now{.renderer = p.renderer, .mesh = p.mesh, .data = p.data, .centre = p.centre, .radius = p.radius};
     if (unseen(k) && unseen(now) && (!shadows || unseen(o))) continue;
-    if (!add(k) || !add(now) || (shadows && !add(o))) return false;
+    glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+    add(k, box);
+    add(now, box);
+    if (shadows) add(o, box);
+    // Two pixels of margin for the linear upscale and the smoothing's neighbours.
+    box = glm::vec4(glm::max(glm::vec2(box) - 2.0f, glm::vec2(screen)), glm::min(glm::vec2(box.z, box.w) + 2.0f, glm::vec2(screen.z, screen.w)));
+    if (box.x < box.z && box.y < box.w) boxes.push_back(box);
   }
-  if (box.x > box.z) {
-    rect = glm::ivec4(0);
-    return true;
-  }
-  // Two pixels of margin for the linear upscale and the smoothing's neighbours.
-  const glm::ivec2 lo = glm::max(glm::ivec2(glm::floor(glm::vec2(box.x, box.y))) - 2, glm::ivec2(viewport.x, viewport.y));
-  const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil(glm::vec2(box.z, box.w))) + 2,
-                                 glm::ivec2(viewport.x + viewport.z, viewport.y + viewport.w));
-  rect = glm::ivec4(lo, hi);
+  join_boxes(boxes);
+  for (const glm::vec4& b : boxes) rects.emplace_back(glm::ivec2(glm::floor(glm::vec2(b))), glm::ivec2(glm::ceil(glm::vec2(b.z, b.w))));
   return true;
 }
 
@@ -138,9 +207,15 @@ void SceneRenderer::Impl::keep_world(const View& v, glm::ivec4 viewport, glm::ve
   if (full) kept.drawn_at = seconds;
   kept.older.swap(kept.items);
   kept.items.resize(prepared.size());
+  const bool same_items = !full && kept.older.size() == prepared.size();
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     const Prepared& p = prepared[i];
-    kept.items[i] = {.renderer = p.renderer, .mesh = p.mesh, .data = p.data, .centre = p.centre, .radius = p.radius};
+    // What was not drawn again for its wavering stays as drawn, so that a slow drift still adds
+    // up to a redraw.
+    if (same_items && unmoved(kept.older[i], p.renderer, p.mesh, p.data))
+      kept.items[i] = kept.older[i];
+    else
+      kept.items[i] = {.renderer = p.renderer, .mesh = p.mesh, .data = p.data, .centre = p.centre, .radius = p.radius};
   }
 }
 

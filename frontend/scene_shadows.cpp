@@ -111,7 +111,7 @@ void SceneRenderer::Impl::render_shadows(const View& view, RenderStats& stats) {
     for (std::size_t i = 0; same && i < refs.size(); ++i) {
       const Prepared& p = prepared[static_cast<std::size_t>(refs[i].item)];
       const ShadowCaster& c = shadow_casters[i];
-      same = c.renderer == p.renderer && c.mesh == refs[i].mesh && std::memcmp(c.rows, p.data.rows, sizeof c.rows) == 0;
+      same = c.renderer == p.renderer && c.mesh == refs[i].mesh && same_pose(c.rows, p.data.rows);
     }
     if (same) {
       shadow_valid = true;

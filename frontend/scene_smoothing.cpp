@@ -204,36 +204,44 @@ void SceneRenderer::Impl::present_world(int width, int height) {
   glEnable(GL_CULL_FACE);
 }
 
-int SceneRenderer::Impl::mark_blocks(glm::ivec4 area) {
+int SceneRenderer::Impl::mark_blocks(const std::vector<glm::ivec4>& areas) {
   ensure_block_target();
-  const glm::ivec4 b(area.x / 4, area.y / 4, (area.z + 3) / 4, (area.w + 3) / 4);
-  const int bw = b.z - b.x, bh = b.w - b.y;
+  auto blocks_of = [](glm::ivec4 a) { return glm::ivec4(a.x / 4, a.y / 4, (a.z + 3) / 4, (a.w + 3) / 4); };
+  glm::ivec4 all = blocks_of(areas.front());
   glBindFramebuffer(GL_FRAMEBUFFER, block_fbo.id());
   glViewport(0, 0, block_w, block_h);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(b.x, b.y, bw, bh);
-  run_pass(block_pass, world_color.id(), glm::vec2(world_w, world_h), 0.0f);
+  for (const glm::ivec4& area : areas) {
+    const glm::ivec4 b = blocks_of(area);
+    all = glm::ivec4(glm::min(glm::ivec2(all), glm::ivec2(b)), glm::max(glm::ivec2(all.z, all.w), glm::ivec2(b.z, b.w)));
+    glScissor(b.x, b.y, b.z - b.x, b.w - b.y);
+    run_pass(block_pass, world_color.id(), glm::vec2(world_w, world_h), 0.0f);
+  }
   glDisable(GL_SCISSOR_TEST);
   // Waits for the world, which is drawn by then in any case; the copy and the rest of the frame's
-  // drawing then overlap with the CPU's work on it.
+  // drawing then overlap with the CPU's work on it. One read of the blocks round every area.
+  const int bw = all.z - all.x, bh = all.w - all.y;
   block_marks.resize(static_cast<std::size_t>(bw * bh));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(b.x, b.y, bw, bh, GL_RED, GL_UNSIGNED_BYTE, block_marks.data());
-  // Each run of marked blocks along a row is one quad, cut to the area.
+  glReadPixels(all.x, all.y, bw, bh, GL_RED, GL_UNSIGNED_BYTE, block_marks.data());
+  // Each run of marked blocks along a row of an area is one quad, cut to the area.
   edge_vertices.clear();
-  for (int y = 0; y < bh; ++y) {
-    const std::uint8_t* row = block_marks.data() + static_cast<std::ptrdiff_t>(y) * bw;
-    int x = 0;
-    while (x < bw) {
-      if (row[x] < 128) {
-        ++x;
-        continue;
+  for (const glm::ivec4& area : areas) {
+    const glm::ivec4 b = blocks_of(area);
+    for (int y = b.y; y < b.w; ++y) {
+      const std::uint8_t* row = block_marks.data() + static_cast<std::ptrdiff_t>(y - all.y) * bw - all.x;
+      int x = b.x;
+      while (x < b.z) {
+        if (row[x] < 128) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < b.z && row[x] >= 128) ++x;
+        const glm::vec2 lo(std::max(start * 4, area.x), std::max(y * 4, area.y));
+        const glm::vec2 hi(std::min(x * 4, area.z), std::min((y + 1) * 4, area.w));
+        edge_vertices.insert(edge_vertices.end(), {lo, glm::vec2(hi.x, lo.y), hi, lo, hi, glm::vec2(lo.x, hi.y)});
       }
-      const int start = x;
-      while (x < bw && row[x] >= 128) ++x;
-      const glm::vec2 lo(std::max((b.x + start) * 4, area.x), std::max((b.y + y) * 4, area.y));
-      const glm::vec2 hi(std::min((b.x + x) * 4, area.z), std::min((b.y + y + 1) * 4, area.w));
-      edge_vertices.insert(edge_vertices.end(), {lo, glm::vec2(hi.x, lo.y), hi, lo, hi, glm::vec2(lo.x, hi.y)});
     }
   }
   if (edge_vertices.empty()) return 0;
@@ -243,33 +251,34 @@ int SceneRenderer::Impl::mark_blocks(glm::ivec4 area) {
   return static_cast<int>(edge_vertices.size());
 }
 
-void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height, bool keep, const glm::ivec4* changed) {
+void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height, bool keep, const std::vector<glm::ivec4>* changed) {
   // A smoothed pixel reads the world up to five pixels away (the longest average, filtered).
   constexpr int reach = 6;
-  glm::ivec4 area(0, 0, world_w, world_h);
+  smooth_areas.assign(1, glm::ivec4(0, 0, world_w, world_h));
   if (keep) {
     ensure_smooth_target();
     if (changed && kept.smoothed) {
-      if (changed->x >= changed->z || changed->y >= changed->w)
-        area = glm::ivec4(0);
-      else
-        area = glm::ivec4(glm::max(glm::ivec2(changed->x, changed->y) - reach, glm::ivec2(0)),
-                          glm::min(glm::ivec2(changed->z, changed->w) + reach, glm::ivec2(world_w, world_h)));
+      smooth_areas.clear();
+      for (const glm::ivec4& c : *changed)
+        if (c.x < c.z && c.y < c.w)
+          smooth_areas.emplace_back(glm::max(glm::ivec2(c.x, c.y) - reach, glm::ivec2(0)),
+                                    glm::min(glm::ivec2(c.z, c.w) + reach, glm::ivec2(world_w, world_h)));
     }
   }
   kept.smoothed = keep;
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  if (area.x < area.z && area.y < area.w) {
+  if (!smooth_areas.empty()) {
     const glm::vec2 size(world_w, world_h);
-    const int vertices = mark_blocks(area);
+    const int vertices = mark_blocks(smooth_areas);
     glBindFramebuffer(GL_FRAMEBUFFER, keep ? smooth_fbo.id() : 0);
     glViewport(0, 0, world_w, world_h);
-    copy_rect(world_color.id(), area, size);
-    ++stats.draw_calls;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
+    for (const glm::ivec4& area : smooth_areas) {
+      copy_rect(world_color.id(), area, size);
+      ++stats.draw_calls;
+    }
+    // The edges' quads are cut to their areas; where two areas overlap both draw the same.
     if (vertices > 0) {
       glBindVertexArray(edge_vao.id());
       glUseProgram(edge_pass.prog.id());
@@ -278,7 +287,6 @@ void SceneRenderer::Impl::smooth_edges(RenderStats& stats, int width, int height
       glDrawArrays(GL_TRIANGLES, 0, vertices);
       ++stats.draw_calls;
     }
-    glDisable(GL_SCISSOR_TEST);
   }
   if (keep) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

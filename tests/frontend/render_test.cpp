@@ -872,6 +872,64 @@ TEST_F(RenderTest, AStillViewKeepsItsPictureRightWhileThingsMoveOutOfSight) {
   }
 }
 
+// A still view redraws what moved in rectangles of their own: two boxes sliding at the view's far
+// left and right, and a walker crossing just beside the camera, partly behind it, whose shadow
+// falls in view below. Whatever each swept must end up as a full redraw shows it.
+TEST_F(RenderTest, AStillViewRedrawsMoversApartAndBesideTheCameraAsAFullDrawWould) {
+  GameObject* left = nullptr;
+  GameObject* right = nullptr;
+  GameObject* walker = nullptr;
+  GameObject* cam = nullptr;
+  engine.scenes().add("Apart", [&](Engine& e) {
+    cam = &sun_and_still_camera(e);
+    e.create("Floor").add<MeshRenderer>(MeshDesc{MeshKind::plane, {80.0f, 0.0f, 80.0f}}, Material{{0.6f, 0.6f, 0.6f, 1.0f}});
+    const Material red{{0.9f, 0.2f, 0.2f, 1.0f}};
+    left = &e.create("Left");
+    left->add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, 1.0f, 1.0f}}, red);
+    right = &e.create("Right");
+    right->add<MeshRenderer>(MeshDesc{MeshKind::box, {1.0f, 1.0f, 1.0f}}, red);
+    walker = &e.create("Walker");
+    walker->add<MeshRenderer>(MeshDesc{MeshKind::box, {0.6f, 1.8f, 0.6f}}, Material{{0.2f, 0.2f, 0.9f, 1.0f}});
+  });
+  for (int level = 0; level < engine.quality().count(); ++level) {
+    engine.load_scene_now("Apart");
+    engine.quality().set_level(level);
+    auto place = [&](int i) {
+      const float t = static_cast<float>(i);
+      left->local_position = {-9.0f, 0.5f, 2.0f + 0.3f * t};
+      right->local_position = {9.0f, 0.5f, 2.0f - 0.3f * t};
+      walker->local_position = {-0.6f + 0.12f * t, 6.2f, -11.6f};
+    };
+    place(0);
+    frames(3);
+    for (int i = 1; i <= 10; ++i) {
+      place(i);
+      frames(1);
+    }
+    frames(2);  // at rest, the shadow map caught up
+    EXPECT_EQ(kept_against_fresh(*cam, glm::vec3(10.0f, 0.0f, 0.0f), "apart" + std::to_string(level)), 0) << "level " << level;
+  }
+}
+
+// A body at rest wavers in the last bits of its pose from step to step: a box turning by a
+// ten-millionth of a radian each frame draws no more than one standing still.
+TEST_F(RenderTest, AStillViewDrawsNothingForAPoseThatOnlyWavers) {
+  engine.scenes().add("BoxInSun", build_box_in_sun);
+  engine.load_scene_now("BoxInSun");
+  engine.quality().set_level(1);
+  GameObject& box = *engine.find("Box");
+  frames(6);
+  const int still_calls = frontend->render_stats()->draw_calls;
+  for (int i = 0; i < 6; ++i) {
+    box.set_euler({0.0f, i % 2 ? 1e-5f : 0.0f, 0.0f});
+    frames(1);
+    EXPECT_EQ(frontend->render_stats()->draw_calls, still_calls) << "frame " << i;
+  }
+  box.set_euler({0.0f, 5.0f, 0.0f});
+  frames(1);
+  EXPECT_GT(frontend->render_stats()->draw_calls, still_calls) << "a real turn is drawn";
+}
+
 // Medium draws faces turned from the sun without the shadow lookup and those turned to it with
 // it: a face exactly edge on to the sun must still be drawn, and a face turned to the sun keeps
 // the shadow a roof over it casts. The sun shines along +z and down; the camera looks along +z.
