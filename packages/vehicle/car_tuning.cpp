@@ -111,6 +111,7 @@ CarTuning city_setup(const CarTuning& road) {
   // released instead of swinging on into the kerb.
   t.key_steer_return = 10.0f;
   t.key_steer_start = 0.3f;
+  t.lane_align_degrees = 10.0f;
   t.key_full_lock_kmh = 10.0f;
   t.key_fade_kmh = 60.0f;
   t.key_high_speed_share = 0.4f;

@@ -8,6 +8,7 @@
 #include "engine/physics/raycast_vehicle.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "packages/roads/road_map.hpp"
+#include "packages/vehicle/autopilot.hpp"
 
 namespace rc {
 
@@ -229,7 +230,33 @@ DriveInput VehicleController::gather_input() {
   }
   d.steer_keys = std::abs(axis) <= std::abs(key_steer_);
   d.steer = d.steer_keys ? key_steer_ : axis;
+  if (d.steer == 0.0f && keys == 0.0f && use_device_input && !taken_away) {
+    const Autopilot* pilot = object().get<Autopilot>();
+    if (!pilot || pilot->status != Autopilot::Status::driving) {
+      d.steer = lane_align_steer();
+      d.steer_keys = false;
+    }
+  }
   return d;
+}
+
+float VehicleController::lane_align_steer() const {
+  if (tuning.lane_align_degrees <= 0.0f || speed_kmh < 15.0f) return 0.0f;
+  const RoadMap* map = engine().component<RoadMap>();
+  if (!map || !map->network) return 0.0f;
+  glm::vec3 fwd = object().forward();
+  fwd.y = 0.0f;
+  if (glm::length(fwd) < 0.5f) return 0.0f;
+  fwd = glm::normalize(fwd);
+  // Near enough to be driving along it: on the road or its pavement.
+  const auto lane = map->network->nearest(object().position(), fwd);
+  if (!lane || lane->distance > 9.0f) return 0.0f;
+  const float off = std::atan2(fwd.x * lane->direction.z - fwd.z * lane->direction.x, glm::dot(fwd, lane->direction));
+  if (std::abs(glm::degrees(off)) > tuning.lane_align_degrees) return 0.0f;
+  // A wheel angle that takes the error out over about a second, at most a nudge of the wheel.
+  const float v = speed_kmh / 3.6f;
+  const float wheel = glm::degrees(std::atan(tuning.wheelbase * off / (0.9f * v)));
+  return std::clamp(-wheel / std::max(1.0f, steer_limit(speed_kmh)), -0.3f, 0.3f);
 }
 
 void VehicleController::fixed_update() {

@@ -123,6 +123,8 @@ class VehicleController : public Script<VehicleController> {
   void watch_hung(Rigidbody& rb, const DriveInput& in, float up_y);
   // 0..1: how far the steering asks beyond the turn the stability help allows at the speed.
   float corner_overreach(float forward_speed) const;
+  // The steer (-1..1 of the speed's limit) that eases the heading along the nearest lane, or 0.
+  float lane_align_steer() const;
 
   std::unique_ptr<RaycastVehicle> vehicle_;
   DriveInput applied_;

@@ -225,6 +225,51 @@ TEST(City, ACarThatFallsOutOrSinksComesBackOnTheNearestRoad) {
   EXPECT_EQ(map->recovered, recovered);
 }
 
+// A keyboard driver holding only the accelerator, a few degrees off the lane, is eased along it
+// instead of drifting onto the pavement; a bigger angle is taken as meant, and a car set up
+// without the help (the parking lot's) drifts off as before.
+TEST(City, AFewDegreesOffTheLaneAreEasedAlongItWhenNoKeySteers) {
+  struct Case {
+    const char* what;
+    float off_degrees;
+    bool helped;  // the city set-up; else the help is off
+    float seconds;
+    float least_heading, most_heading;  // degrees off the lane at the end
+    float least_aside, most_aside;      // metres from the lane's line at the end
+  };
+  const Case cases[] = {
+      {"6 degrees left", -6.0f, true, 4.0f, 0.0f, 1.5f, 0.0f, 2.0f},
+      {"6 degrees right", 6.0f, true, 4.0f, 0.0f, 1.5f, 0.0f, 2.0f},
+      {"25 degrees: meant", 25.0f, true, 1.5f, 20.0f, 30.0f, 0.0f, 100.0f},
+      {"6 degrees, no help", 6.0f, false, 4.0f, 0.0f, 180.0f, 3.0f, 100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CityFixture f;
+    const CityPlace lane = city_place("start_1");
+    CarTuning tuning = city_setup(car_preset(0));
+    if (!c.helped) tuning.lane_align_degrees = 0.0f;
+    GameObject& car = build_car(f.engine, tuning, "PlayerCar");
+    car.tag = "Player";
+    car.set_position(lane.position + glm::vec3(0, 0.6f, 0));
+    car.set_euler({0.0f, lane.yaw_degrees + c.off_degrees, 0.0f});
+    car.get<VehicleController>()->engine_running = true;
+    f.frames(30);
+    f.engine.input().set(Action::accelerate, true);
+    f.frames(static_cast<int>(c.seconds * 60.0f));
+    const glm::vec3 fwd = car.forward();
+    const float heading = glm::degrees(std::atan2(fwd.x, fwd.z));
+    const float off = std::abs(std::fmod(heading - lane.yaw_degrees + 540.0f, 360.0f) - 180.0f);
+    EXPECT_GE(off, c.least_heading);
+    EXPECT_LE(off, c.most_heading);
+    const glm::vec3 along{std::sin(glm::radians(lane.yaw_degrees)), 0.0f, std::cos(glm::radians(lane.yaw_degrees))};
+    const glm::vec3 d = car.position() - lane.position;
+    const float aside = std::abs(d.x * along.z - d.z * along.x);
+    EXPECT_GE(aside, c.least_aside);
+    EXPECT_LE(aside, c.most_aside);
+  }
+}
+
 // A park's hedge keeps cars on the streets: driven flat out from the street at a path's gap, at
 // the middle of a run or across a corner, a car stops at the hedge instead of crossing the grass.
 TEST(City, AParksHedgeKeepsACarOffTheGrass) {
