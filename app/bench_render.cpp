@@ -314,9 +314,9 @@ struct AgainstFloor {
   std::vector<double> round_ratios;  // each round's mean world frame over its mean floor frame
 };
 
-// A still view draws itself whole once a second of game time (the clouds drift), so a world
-// round of 61 frames at 1/60 s holds one such frame, as a run does on average; floor rounds of
-// as many let each world round start with it.
+// A still view draws its sky again once a second of game time (the clouds drift), so a world
+// round of 61 frames at 1/60 s holds one such frame, as a run does; floor rounds of as many let
+// each world round start with it (and with what moved meanwhile drawn again).
 AgainstFloor against_floor(Engine& engine, Frontend& frontend, const std::string& scene, int quality, const Prepare& prepare,
                            int rounds) {
   constexpr int world_frames = 61, floor_frames = 61;
@@ -327,12 +327,13 @@ AgainstFloor against_floor(Engine& engine, Frontend& frontend, const std::string
   auto cameras_on = [&](bool on) {
     for (Camera* c : cameras) c->set_enabled(on);
   };
-  // Both states once, unmeasured: the floor's first frames lay out its HUD afresh.
+  // Both states once, unmeasured: the floor's first frames lay out its HUD afresh, and a chase
+  // camera comes to rest behind its car a second after the cutscene's skip.
   cameras_on(false);
   Sampler warm;
   warm.run(engine, frontend, 20, 1e9);
   cameras_on(true);
-  warm.run(engine, frontend, 20, 1e9);
+  warm.run(engine, frontend, 60, 1e9);
 
   Sampler world, floor;
   AgainstFloor r;

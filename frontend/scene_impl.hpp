@@ -109,7 +109,7 @@ struct KeptWorld {
   Environment env;
   glm::vec3 sun_dir{0.0f}, sun_color{0.0f};
   int shadow_taps = 0;
-  float drawn_at = -1e9f;  // seconds of the last full draw
+  float drawn_at = -1e9f;  // seconds of the last draw of the whole sky
   bool smoothed = false;    // the smoothed target holds this image smoothed
   int still_frames = 0;     // frames in a row the view has stood still
   std::vector<KeptItem> items;
@@ -334,7 +334,8 @@ struct SceneRenderer::Impl {
   // a few rectangles (x0, y0, x1, y1), none when nothing did, each drawn again by a camera pass
   // of its own.
   bool moved_rects(const View& v, glm::ivec4 viewport, bool shadows, std::vector<glm::ivec4>& rects) const;
-  void keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool full);
+  // `full`: the view was drawn whole; `sky`: its whole sky was.
+  void keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool full, bool sky);
 };
 
 }  // namespace rc

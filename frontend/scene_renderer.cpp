@@ -217,6 +217,7 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   I.code_distance = smooth;
   const bool still = same_view && I.kept.code_distance == smooth;
   const bool reuse = still && I.moved_rects(I.main, pixel_viewport(main), I.shadow_valid, I.redraw_rects);
+  const bool sky_again = reuse && I.seconds - I.kept.drawn_at > 1.0f && !main->camera->orthographic;
   // Always off screen: the window has no depth buffer (see frontend.cpp).
   I.set_texture_filter(I.quality.trilinear);
   I.ensure_world_target(w, h);
@@ -234,6 +235,10 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
         const glm::mat4 cull = rect_frustum(v.view_proj, vp, r);
         I.draw_camera(v, vp.w, !c->camera->orthographic, c->camera->clear_color, stats_, true, &cull);
       }
+      if (sky_again) {
+        glScissor(vp.x, vp.y, vp.z, vp.w);
+        I.draw_sky(v, stats_);
+      }
       continue;
     }
     glScissor(vp.x, vp.y, vp.z, vp.w);
@@ -241,12 +246,12 @@ bool SceneRenderer::render_screen(const SceneSnapshot& snap, int width, int heig
   }
   glDisable(GL_SCISSOR_TEST);
   if (single)
-    I.keep_world(I.main, pixel_viewport(main), main->camera->clear_color, !reuse);
+    I.keep_world(I.main, pixel_viewport(main), main->camera->clear_color, !reuse, sky_again);
   else
     I.kept.in_target = false;
   I.code_distance = false;
   if (smooth)
-    I.smooth_edges(stats_, width, height, still, reuse ? &I.redraw_rects : nullptr);
+    I.smooth_edges(stats_, width, height, still, reuse && !sky_again ? &I.redraw_rects : nullptr);
   else
     I.present_world(width, height);
   glViewport(0, 0, width, height);

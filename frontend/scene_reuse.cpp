@@ -114,16 +114,21 @@ bool SceneRenderer::Impl::same_view_as_kept(const View& v, glm::ivec4 viewport, 
 }
 
 bool SceneRenderer::Impl::moved_rects(const View& v, glm::ivec4 viewport, bool shadows, std::vector<glm::ivec4>& rects) const {
-  // The clouds drift: the sky is drawn whole at least once a second. Particles move anywhere.
+  // Particles move anywhere.
   rects.clear();
-  if (!kept.in_target || seconds - kept.drawn_at > 1.0f || seconds < kept.drawn_at) return false;
+  if (!kept.in_target || seconds < kept.drawn_at) return false;
   if (!additive.empty() || !blended.empty() || kept.items.size() != prepared.size() || kept.older.size() != prepared.size())
     return false;
   const glm::vec3 light = glm::normalize(sun_dir);
+  const Planes planes = frustum_planes(v.view_proj);
+  // The clouds drift, so the sky is drawn again once a second: alone, over what stands in front
+  // of it by the kept depth, unless something see-through in view lies over it.
+  if (!v.orthographic && seconds - kept.drawn_at > 1.0f)
+    for (const Prepared& p : prepared)
+      if (p.transparent && sphere_visible(planes, p.centre, p.radius)) return false;
   // A caster's shadow falls along the light, at most down to the lowest ground in view, which
   // hides what lies under it (the hills' buried halves), or else to the lowest thing in view;
   // one out of view shows no shadow.
-  const Planes planes = frustum_planes(v.view_proj);
   float floor_y = 1e30f;
   if (shadows) {
     if (light.y > -0.1f) return false;  // long shadows reach too far to bound
@@ -194,7 +199,7 @@ bool SceneRenderer::Impl::moved_rects(const View& v, glm::ivec4 viewport, bool s
   return true;
 }
 
-void SceneRenderer::Impl::keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool full) {
+void SceneRenderer::Impl::keep_world(const View& v, glm::ivec4 viewport, glm::vec4 clear_color, bool full, bool sky) {
   kept.in_target = true;
   kept.view_proj = v.view_proj;
   kept.viewport = viewport;
@@ -204,7 +209,7 @@ void SceneRenderer::Impl::keep_world(const View& v, glm::ivec4 viewport, glm::ve
   kept.sun_dir = sun_dir;
   kept.sun_color = sun_color;
   kept.shadow_taps = shadow_valid ? quality.shadow_taps : 0;
-  if (full) kept.drawn_at = seconds;
+  if (full || sky) kept.drawn_at = seconds;
   kept.older.swap(kept.items);
   kept.items.resize(prepared.size());
   const bool same_items = !full && kept.older.size() == prepared.size();

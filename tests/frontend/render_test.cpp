@@ -911,6 +911,36 @@ TEST_F(RenderTest, AStillViewRedrawsMoversApartAndBesideTheCameraAsAFullDrawWoul
   }
 }
 
+// The clouds drift, so a still view draws its sky again once a second, alone, behind what the
+// kept depth says stands in front of it: a tower reaching into the sky must stay, and so must a
+// see-through sheet over the sky (with one in view the view is drawn whole instead).
+TEST_F(RenderTest, AStillViewDrawsItsSkyAgainBehindWhatStandsInFrontOfIt) {
+  bool sheet = false;
+  GameObject* cam = nullptr;
+  engine.scenes().add("Skyline", [&](Engine& e) {
+    cam = &sun_and_still_camera(e);
+    e.create("Floor").add<MeshRenderer>(MeshDesc{MeshKind::plane, {80.0f, 0.0f, 80.0f}}, Material{{0.6f, 0.6f, 0.6f, 1.0f}});
+    GameObject& tower = e.create("Tower");
+    tower.local_position = {-8.0f, 15.0f, 30.0f};
+    tower.add<MeshRenderer>(MeshDesc{MeshKind::box, {4.0f, 30.0f, 4.0f}}, Material{{0.9f, 0.5f, 0.2f, 1.0f}});
+    if (!sheet) return;
+    GameObject& glass = e.create("Glass");
+    glass.local_position = {8.0f, 5.0f, 46.0f};
+    glass.add<MeshRenderer>(MeshDesc{MeshKind::box, {8.0f, 8.0f, 0.2f}}, Material{{0.2f, 0.9f, 0.3f, 0.5f}});
+  });
+  for (bool with_sheet : {false, true}) {
+    sheet = with_sheet;
+    for (int level = 0; level < engine.quality().count(); ++level) {
+      engine.load_scene_now("Skyline");
+      engine.quality().set_level(level);
+      frames(100);  // past the second: the sky drawn again at least once
+      const std::string what = "level " + std::to_string(level) + (with_sheet ? " with a sheet" : "");
+      EXPECT_EQ(kept_against_fresh(*cam, glm::vec3(10.0f, 0.0f, 0.0f), "sky" + std::to_string(level) + (with_sheet ? "s" : "")), 0)
+          << what;
+    }
+  }
+}
+
 // A body at rest wavers in the last bits of its pose from step to step: a box turning by a
 // ten-millionth of a radian each frame draws no more than one standing still.
 TEST_F(RenderTest, AStillViewDrawsNothingForAPoseThatOnlyWavers) {
