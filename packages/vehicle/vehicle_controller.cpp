@@ -230,7 +230,9 @@ DriveInput VehicleController::gather_input() {
   }
   d.steer_keys = std::abs(axis) <= std::abs(key_steer_);
   d.steer = d.steer_keys ? key_steer_ : axis;
-  if (d.steer == 0.0f && keys == 0.0f && use_device_input && !taken_away) {
+  // The help waits a moment after the driver's own steering, so a tap still changes lanes.
+  unsteered_time_ = d.steer == 0.0f && keys == 0.0f ? unsteered_time_ + dt : 0.0f;
+  if (unsteered_time_ >= lane_align_wait && use_device_input && !taken_away) {
     const Autopilot* pilot = object().get<Autopilot>();
     if (!pilot || pilot->status != Autopilot::Status::driving) {
       d.steer = lane_align_steer();
@@ -253,9 +255,9 @@ float VehicleController::lane_align_steer() const {
   if (!lane || lane->distance > 9.0f) return 0.0f;
   const float off = std::atan2(fwd.x * lane->direction.z - fwd.z * lane->direction.x, glm::dot(fwd, lane->direction));
   if (std::abs(glm::degrees(off)) > tuning.lane_align_degrees) return 0.0f;
-  // A wheel angle that takes the error out over about a second, at most a nudge of the wheel.
+  // A wheel angle that takes the error out over a couple of seconds, at most a nudge of the wheel.
   const float v = speed_kmh / 3.6f;
-  const float wheel = glm::degrees(std::atan(tuning.wheelbase * off / (0.9f * v)));
+  const float wheel = glm::degrees(std::atan(tuning.wheelbase * off / (lane_align_seconds * v)));
   return std::clamp(-wheel / std::max(1.0f, steer_limit(speed_kmh)), -0.3f, 0.3f);
 }
 

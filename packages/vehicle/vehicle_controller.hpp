@@ -131,6 +131,9 @@ class VehicleController : public Script<VehicleController> {
   float steer_current_ = 0.0f;  // degrees
   float key_steer_ = 0.0f;      // -1..1, what the held keys have built up
   float key_throttle_ = 0.0f;   // 0..1, what the held accelerator key has built up
+  float unsteered_time_ = 0.0f;  // seconds since the driver last steered
+  static constexpr float lane_align_wait = 0.6f;
+  static constexpr float lane_align_seconds = 1.5f;
   float brake_still_time_ = 0.0f;  // seconds the brake has held the car still
   bool brake_stopped_car_ = false;  // the brake held now was pressed while the car rolled
   float upside_down_time_ = 0.0f;

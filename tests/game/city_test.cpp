@@ -238,10 +238,10 @@ TEST(City, AFewDegreesOffTheLaneAreEasedAlongItWhenNoKeySteers) {
     float least_aside, most_aside;      // metres from the lane's line at the end
   };
   const Case cases[] = {
-      {"6 degrees left", -6.0f, true, 4.0f, 0.0f, 1.5f, 0.0f, 2.0f},
-      {"6 degrees right", 6.0f, true, 4.0f, 0.0f, 1.5f, 0.0f, 2.0f},
+      {"6 degrees left", -6.0f, true, 5.0f, 0.0f, 1.5f, 0.0f, 1.8f},
+      {"6 degrees right", 6.0f, true, 5.0f, 0.0f, 1.5f, 0.0f, 1.8f},
       {"25 degrees: meant", 25.0f, true, 1.5f, 20.0f, 30.0f, 0.0f, 100.0f},
-      {"6 degrees, no help", 6.0f, false, 4.0f, 0.0f, 180.0f, 3.0f, 100.0f},
+      {"6 degrees, no help", 6.0f, false, 5.0f, 0.0f, 180.0f, 3.0f, 100.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +268,29 @@ TEST(City, AFewDegreesOffTheLaneAreEasedAlongItWhenNoKeySteers) {
     EXPECT_GE(aside, c.least_aside);
     EXPECT_LE(aside, c.most_aside);
   }
+}
+
+// The help leaves the driver's own steering alone: a tap of a key on a straight street at speed
+// still takes the car over by a lane.
+TEST(City, ATapStillChangesLanesWithTheHelpOn) {
+  CityFixture f;
+  const CityPlace lane = city_place("start_3");
+  GameObject& car = build_car(f.engine, city_setup(car_preset(0)), "PlayerCar");
+  car.tag = "Player";
+  car.set_position(lane.position + glm::vec3(0, 0.6f, 0));
+  car.set_euler({0.0f, lane.yaw_degrees, 0.0f});
+  car.get<VehicleController>()->engine_running = true;
+  f.frames(30);
+  f.engine.input().set(Action::accelerate, true);
+  f.frames(150);
+  const glm::vec3 from = car.position();
+  f.engine.input().set(Action::left, true);
+  f.frames(18);
+  f.engine.input().set(Action::left, false);
+  f.frames(150);
+  const glm::vec3 along{std::sin(glm::radians(lane.yaw_degrees)), 0.0f, std::cos(glm::radians(lane.yaw_degrees))};
+  const glm::vec3 d = car.position() - from;
+  EXPECT_GT(std::abs(d.x * along.z - d.z * along.x), 2.5f);
 }
 
 // A park's hedge keeps cars on the streets: driven flat out from the street at a path's gap, at
