@@ -378,7 +378,8 @@ class SdlFrontend final : public Frontend {
   }
   void read_pad_axes() {
     float steer = 0.0f, gas = 0.0f, brake = 0.0f;
-    for (auto& [id, pad] : pads_) {
+    for (const auto& entry : pads_) {
+      SDL_GameController* pad = entry.second;  // named: clang 14 lambdas cannot capture a structured binding
       auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
       const float s = apply_dead_zone(axis(SDL_CONTROLLER_AXIS_LEFTX), 0.15f);
       if (std::abs(s) > std::abs(steer)) steer = s;

@@ -34,7 +34,8 @@ struct Walker {
     for (const auto& c : obj.components()) {
       if (!c->live()) continue;
       // Exact type checks: far cheaper than a dynamic_cast chain over thousands of objects.
-      const std::type_info& t = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& t = typeid(component);
       if (t == typeid(MeshRenderer)) {
         out.meshes.push_back({static_cast<const MeshRenderer*>(c.get()), world});
       } else if (t == typeid(Camera)) {

@@ -969,7 +969,8 @@ struct WidgetPainter {
     for (const auto& c : obj.components()) {
       if (!c->live()) continue;
       if (!first) first = dynamic_cast<const Widget*>(c.get());
-      const std::type_info& t = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& t = typeid(component);
       if (t == typeid(Image)) {
         if (!image) image = static_cast<const Image*>(c.get());
         else rest.push_back(static_cast<const Widget*>(c.get()));

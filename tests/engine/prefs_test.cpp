@@ -181,7 +181,7 @@ TEST_F(PrefsTest, WrongKindReadGivesDefaultAndWarnsOncePerKeyAndKind) {
       }
     }
     ASSERT_EQ(l.size(), 2u);  // one line for each wrong kind, not one per frame
-    int line = 0;
+    std::size_t line = 0;
     for (int wanted = 0; wanted < 3; ++wanted) {
       if (wanted == held) continue;
       const std::string& text = l.lines()[line++];

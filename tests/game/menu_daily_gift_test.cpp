@@ -46,7 +46,7 @@ TEST(DailyGift, FirstRunOffersDayOneAndCollectingItPaysAHundred) {
   dailygiftcontroller& c = f.open();
   ASSERT_EQ(c.gift_items().size(), 5u);
   EXPECT_EQ(f.statuses(), (S{1, 0, 0, 0, 0}));
-  for (int k = 0; k < 5; ++k) {
+  for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(c.gift_items()[k]->day->text, "DAY " + std::to_string(k + 1));
     EXPECT_EQ(c.gift_items()[k]->giftinfo->text, std::to_string(100 * (k + 1)) + "Coins ");
   }

@@ -24,7 +24,7 @@ struct Garage : GameFixture {
   int active_model() {
     int shown = -1;
     for (int k = 0; k < 3; ++k)
-      if (m().Car[k]->active_self()) {
+      if (m().Car[static_cast<std::size_t>(k)]->active_self()) {
         EXPECT_EQ(shown, -1) << "two models shown";
         shown = k;
       }
