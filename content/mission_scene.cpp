@@ -115,6 +115,7 @@ void build_mission_scene(Engine& engine) {
   controls.resume_button = gm.pause_Panel->child("Card/Resume")->get<Button>();
   controls.horn_button = gm.hud_Canvas->child("Horn")->get<Button>();
   for (GameObject* car : cars.objects) controls.cars.emplace_back(car->get<VehicleController>());
+  controls.confirm_buttons.emplace_back(controls.resume_button);
   controls.confirm_buttons.emplace_back(gm.Instruction_Panel->child("Card/Next")->get<Button>());
   controls.confirm_buttons.emplace_back(gm.CompletePanel->child("Card/Next")->get<Button>());
   controls.confirm_buttons.emplace_back(gm.FailPanel->child("Card/Restart")->get<Button>());

@@ -261,6 +261,7 @@ void build_parking_scene(Engine& engine) {
   controls.resume_button = pause_panel.child("Card/Resume")->get<Button>();
   controls.horn_button = &horn;
   for (GameObject* car : cars.objects) controls.cars.emplace_back(car->get<VehicleController>());
+  controls.confirm_buttons.emplace_back(controls.resume_button);
   controls.confirm_buttons.emplace_back(&skip_fly);
   controls.confirm_buttons.emplace_back(done.child("Card/Next")->get<Button>());
   controls.confirm_buttons.emplace_back(failed.child("Card/Retry")->get<Button>());

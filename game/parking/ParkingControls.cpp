@@ -39,9 +39,10 @@ void ParkingControls::update() {
     }
   }
 
+  // Enter, like Esc, reaches only what a tap could: a card opened over the pause panel takes it.
   if (in.pressed(Action::confirm)) {
     for (const Ref<Button>& b : confirm_buttons) {
-      if (Button* button = pressable(b)) {
+      if (Button* button = reachable(b)) {
         button->click();
         break;
       }

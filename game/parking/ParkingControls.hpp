@@ -19,8 +19,8 @@ class ParkingControls : public Script<ParkingControls> {
   Ref<Button> resume_button;
   Ref<Button> horn_button;
   std::vector<Ref<VehicleController>> cars;
-  // Enter (a gamepad's X) presses the first of these the player can press: each panel's own
-  // go-on button, so a keyboard alone gets through a level.
+  // Enter (a gamepad's X) presses the first of these a tap could reach: each panel's own
+  // go-on button (the pause panel's RESUME, never HOME), so a keyboard alone gets through a level.
   std::vector<Ref<Button>> confirm_buttons;
 
   static TypeInfo reflect();
