@@ -9,6 +9,7 @@ const std::vector<MissionLevel>& mission_levels() {
                 "let the crew load the injured and rush them to the hospital before time runs out.",
        .start = "start_1", .start_point = "crash_site", .end_point = "hospital", .kind = MissionKind::pickup_scene,
        .lost = "Out of time - the patient needed the hospital sooner.",
+       .lost_before_stop = "Out of time - the injured were never picked up.",
        .stop_title = "STOP HERE", .stop_hint = "Drive into the blue gate to pick up the injured",
        .stop_done = "Injured on board - rush them to the hospital!"},
       {.title = "Bus stop",

@@ -33,6 +33,7 @@ struct MissionLevel {
   std::string end_point;    // the second leg's goal
   MissionKind kind = MissionKind::drive;
   std::string lost;         // the failure card's line: how this level is lost
+  std::string lost_before_stop = {};  // the line instead while the first leg is not done; empty: `lost`
   // The first leg's stop, for a driver new to the city: the banner's title and line while the car
   // is near it, and the HUD's note once it is done. No title: no banner; no note: nothing said.
   std::string stop_title;

@@ -125,7 +125,10 @@ void build_fail(Engine& engine, GameObject& canvas, GameManager& gm) {
   FailReason& reason = hint.object().add<FailReason>();
   reason.manager = &gm;
   reason.label = &hint;
-  for (const MissionLevel& level : mission_levels()) reason.reasons.push_back(level.lost);
+  for (const MissionLevel& level : mission_levels()) {
+    reason.reasons.push_back(level.lost);
+    reason.before_stop.push_back(level.lost_before_stop);
+  }
   ui_button(engine, card, "Restart", "RESTART", at({0.5f, 1.0f}, {-140.0f, -28.0f}, {250.0f, 76.0f}), gm, "Restart", {},
             palette::go);
   ui_button(engine, card, "Home", "HOME", at({0.5f, 1.0f}, {140.0f, -28.0f}, {250.0f, 76.0f}), gm, "home", {},

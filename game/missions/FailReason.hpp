@@ -17,6 +17,9 @@ class FailReason : public Script<FailReason> {
   Ref<GameManager> manager;
   Ref<Text> label;
   std::vector<std::string> reasons;  // level n's line is element n - 1; an empty one keeps the label
+  // The line while the level's end point is not yet the goal (its first stop never done); an
+  // empty one falls back to `reasons`.
+  std::vector<std::string> before_stop;
 
   static TypeInfo reflect();
   void remap_refs(const CloneMap& map) override {

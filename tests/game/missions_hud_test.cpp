@@ -17,6 +17,7 @@
 #include "game/missions/distanceFail.hpp"
 #include "game/missions/endPointLevel11.hpp"
 #include "game/missions/endpointLevel04.hpp"
+#include "game/missions/pickupAmbulanceLevel.hpp"
 #include "game/missions/prisonerend.hpp"
 #include "packages/waypoints/waypoint_follower.hpp"
 #include "tests/game/mission_fixture.hpp"
@@ -26,7 +27,8 @@ namespace {
 
 std::string reason_shown(MissionFixture& f) { return f.object("Panels/FailPanel/Card/Hint").need<Text>().text; }
 
-// Each level lost by its own failure source, set off as play would, says how on the card.
+// Each level lost by its own failure source, set off as play would, says how on the card (the
+// ambulance's clock before and after the pickup).
 TEST(FailReasons, EachLevelsFailureSourceSaysWhyOnTheCard) {
   struct Case {
     int level;
@@ -35,6 +37,15 @@ TEST(FailReasons, EachLevelsFailureSourceSaysWhyOnTheCard) {
   };
   const Case cases[] = {
       {1, [](MissionFixture& f) { f.object("Levels/Level 1/Countdown").need<CountdownScript>().img->set_fill_amount(1.0f); f.frames(1); },
+       "Out of time - the injured were never picked up."},
+      {1,
+       [](MissionFixture& f) {
+         auto& pickup = f.level_object(1, "StartPoint").need<pickupAmbulanceLevel>();
+         pickup.on_trigger_enter(f.player());
+         pickup.hand_over_now();
+         f.object("Levels/Level 1/Countdown").need<CountdownScript>().img->set_fill_amount(1.0f);
+         f.frames(1);
+       },
        "Out of time - the patient needed the hospital sooner."},
       {2, [](MissionFixture& f) { f.object("Levels/Level 2/Water").need<WaterFail>().on_trigger_enter(f.player()); },
        "The bus went into the harbour."},
@@ -56,7 +67,7 @@ TEST(FailReasons, EachLevelsFailureSourceSaysWhyOnTheCard) {
        "You fell more than 50 m behind the suspects."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("level " + std::to_string(c.level));
+    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.reason);
     MissionFixture f;
     f.drive(c.level);
     c.lose(f);
