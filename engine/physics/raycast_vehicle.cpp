@@ -119,6 +119,10 @@ RaycastVehicle::~RaycastVehicle() {
 
 void* RaycastVehicle::action() const { return static_cast<btActionInterface*>(impl_->vehicle.get()); }
 void RaycastVehicle::chassis_gone() { impl_->gone = true; }
+void RaycastVehicle::forget_hits_on(const void* collision_object) {
+  for (const btCollisionObject*& h : impl_->caster->hits)
+    if (h == collision_object) h = nullptr;
+}
 bool RaycastVehicle::valid() const { return !impl_->gone; }
 
 int RaycastVehicle::add_wheel(const WheelDef& w) {

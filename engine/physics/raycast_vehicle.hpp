@@ -70,6 +70,7 @@ class RaycastVehicle {
   friend struct PhysicsWorld::Impl;
   void* action() const;  // the Bullet action, for the world
   void chassis_gone();
+  void forget_hits_on(const void* collision_object);  // it is about to be freed
   RaycastVehicle(PhysicsWorld& world, Rigidbody& chassis, const VehicleDef& def);
   PhysicsWorld* world_;
   Rigidbody* chassis_;

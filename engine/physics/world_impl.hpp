@@ -204,6 +204,7 @@ struct PhysicsWorld::Impl {
   void attach_fixed(Collider& c, Rigidbody* rides_on);
   void build_fixed_shape(Proxy& p, Collider& c);
   void detach(Collider& c);
+  void forget_wheel_hits_on(const Proxy& gone);
   void rebuild_body(Proxy& p);
   void add_to_world(Proxy& p);
   void remove_from_world(Proxy& p);

@@ -89,6 +89,13 @@ void PhysicsWorld::Impl::remove_from_world(Proxy& p) {
   p.in_world = false;
 }
 
+// A wheel's last hit is asked for between steps (what a wheel stands on), so it must not
+// outlive the object it names.
+void PhysicsWorld::Impl::forget_wheel_hits_on(const Proxy& gone) {
+  for (const auto& b : bodies)
+    for (RaycastVehicle* v : b->vehicles) v->forget_hits_on(gone.object.get());
+}
+
 void PhysicsWorld::Impl::detach(Collider& c) {
   if (!c.proxy_) return;
   drop_pairs_of(c);
@@ -101,6 +108,7 @@ void PhysicsWorld::Impl::detach(Collider& c) {
       if (cc == &c) cc = nullptr;
   } else {
     remove_from_world(*p);
+    forget_wheel_hits_on(*p);
     std::erase_if(fixed, [&](const std::unique_ptr<Proxy>& f) { return f.get() == p; });
   }
   c.proxy_ = nullptr;
@@ -127,6 +135,7 @@ void PhysicsWorld::Impl::forget(Rigidbody& rb) {
     }
   remove_from_world(*p);
   for (RaycastVehicle* v : p->vehicles) v->chassis_gone();
+  forget_wheel_hits_on(*p);
   rb.handle_ = nullptr;
   std::erase_if(bodies, [&](const std::unique_ptr<Proxy>& b) { return b.get() == p; });
 }
