@@ -193,8 +193,8 @@ void add_countdown(Engine& engine, GameManager& gm, GameObject& root, float time
 
 // The first leg's stop, for a driver new to the city: a "stop here" banner while the car is near
 // it, and a note once it is done saying where to go next. Both sit top left, under the pause
-// button, the counters and the countdown: the middle of the view is where the guidance arrow over the car and
-// the goal itself show, from the start of the approach to the stop.
+// button, the counters and the countdown: the middle of the view is where the guidance arrow
+// over the car and the goal itself show, from the start of the approach to the stop.
 RectLayout stop_place(float height) { return at({0.0f, 0.0f}, {22.0f, 156.0f}, {380.0f, height}); }
 
 void add_stop_cues(Engine& engine, GameManager& gm, const MissionSceneRefs& refs, const LevelParts& lv, int number,

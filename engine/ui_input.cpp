@@ -27,6 +27,11 @@ Widget* ui_hit_test(Engine& engine, glm::vec2 point) {
   return nullptr;
 }
 
+Button* ui_reachable(Engine& engine, const Ref<Button>& ref) {
+  Button* b = ref.get_if();
+  return b && b->pressable() && ui_hit_test(engine, b->rect(engine.canvas_width).center()) == b ? b : nullptr;
+}
+
 namespace {
 void drag_slider(Engine& engine, Slider& s, glm::vec2 p) {
   if (!s.interactable) return;

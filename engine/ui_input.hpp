@@ -7,6 +7,7 @@
 
 namespace rc {
 
+class Button;
 class Engine;
 class Widget;
 
@@ -18,6 +19,9 @@ struct UiPointerState {
 
 // The topmost widget that takes taps at this point (canvas units), or nullptr.
 Widget* ui_hit_test(Engine& engine, glm::vec2 point);
+// The button if a tap at its centre would press it now (not under another panel), else nullptr:
+// what a key standing for a tap may press.
+Button* ui_reachable(Engine& engine, const Ref<Button>& button);
 void process_ui_input(Engine& engine);
 
 }  // namespace rc

@@ -6,11 +6,10 @@
 // a window without depth: a software rasterizer runs that on its 8-bit path, at a fraction of a
 // fetch at gl_FragCoord (some 5 ms of CPU a frame at 1280x720). Low's scaled-up world takes the
 // same path, read linear: its coarser weights leave a pixel at most 3 levels of 255 off, for some
-// 4 ms of CPU a frame. A software rasterizer also runs
-// every branch of a shader and writing depth from one costs it a pass's worth, so the smoothing is
-// not a full-screen pass that skips unmarked pixels: a small pass marks the 4x4 blocks that
-// outlines cross (a few in a hundred), read back, and the smoothing is drawn over runs of those
-// blocks.
+// 4 ms of CPU a frame. A software rasterizer also runs every branch of a shader and writing
+// depth from one costs it a pass's worth, so the smoothing is not a full-screen pass that skips
+// unmarked pixels: a small pass marks the 4x4 blocks that outlines cross (a few in a hundred),
+// read back, and the smoothing is drawn over runs of those blocks.
 #include <algorithm>
 #include <string>
 

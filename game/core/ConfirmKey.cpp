@@ -11,8 +11,7 @@ void ConfirmKey::update() {
   Engine& e = engine();
   if (!e.input().pressed(Action::confirm)) return;
   for (const Ref<Button>& ref : buttons) {
-    Button* b = ref.get_if();
-    if (b && b->pressable() && ui_hit_test(e, b->rect(e.canvas_width).center()) == b) {
+    if (Button* b = ui_reachable(e, ref)) {
       b->click();
       return;
     }

@@ -26,15 +26,10 @@ void ParkingControls::update() {
   };
   // Esc reaches only a button a tap could reach: an end card over the HUD keeps the pause button
   // from it, or the pause panel would open under the card.
-  auto reachable = [&](const Ref<Button>& b) {
-    Button* button = pressable(b);
-    return button && ui_hit_test(e, button->rect(e.canvas_width).center()) == button ? button : nullptr;
-  };
-
   if (in.pressed(Action::pause)) {
-    if (Button* b = reachable(pause_button)) {
+    if (Button* b = ui_reachable(e, pause_button)) {
       b->click();
-    } else if (Button* r = reachable(resume_button)) {
+    } else if (Button* r = ui_reachable(e, resume_button)) {
       r->click();
     }
   }
@@ -42,7 +37,7 @@ void ParkingControls::update() {
   // Enter, like Esc, reaches only what a tap could: a card opened over the pause panel takes it.
   if (in.pressed(Action::confirm)) {
     for (const Ref<Button>& b : confirm_buttons) {
-      if (Button* button = reachable(b)) {
+      if (Button* button = ui_reachable(e, b)) {
         button->click();
         break;
       }

@@ -82,9 +82,9 @@ struct CarTuning {
   // A fresh press gives this share of the lock at once and builds on from there, so a short tap
   // at street speed is a lane's worth of turn rather than nothing (0: builds from the centre).
   float key_steer_start = 0.0f;
-  // With no steering from the driver for a moment and a road map: a heading within this many degrees of the
-  // nearest lane is eased along it, since a few degrees off is hard to see from behind the car
-  // and ends on the pavement (0: off). A bigger angle is the driver's own.
+  // With no steering from the driver for a moment and a road map: a heading within this many
+  // degrees of the nearest lane is eased along it, since a few degrees off is hard to see from
+  // behind the car and ends on the pavement (0: off). A bigger angle is the driver's own.
   float lane_align_degrees = 0.0f;
   // The accelerator key gives key_throttle_start of the pedal at once and builds to all of it
   // over key_throttle_build seconds (0: all at once); a trigger or a script is taken as it is.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <SDL2/SDL.h>
@@ -104,6 +105,24 @@ class RenderTest : public ::testing::Test {
     int differing = 0;
     for (std::size_t i = 0; i < kept.rgb.size(); ++i) differing += std::abs(int{kept.rgb[i]} - int{fresh.rgb[i]}) > 3;
     return differing;
+  }
+
+  // At every quality level: the scene loaded, its movers placed at step 0, then moved through
+  // steps 1 to 10 a frame each and left at rest; the kept still view must match a whole redraw.
+  void sweep_against_fresh(const std::string& scene, GameObject*& cam, const std::function<void(int)>& place,
+                           const std::string& name) {
+    for (int level = 0; level < engine.quality().count(); ++level) {
+      engine.load_scene_now(scene);
+      engine.quality().set_level(level);
+      place(0);
+      frames(3);
+      for (int i = 1; i <= 10; ++i) {
+        place(i);
+        frames(1);
+      }
+      frames(2);  // at rest, the shadow map caught up
+      EXPECT_EQ(kept_against_fresh(*cam, glm::vec3(10.0f, 0.0f, 0.0f), name + std::to_string(level)), 0) << "level " << level;
+    }
   }
 
   // Where a world point lands in the screenshot, seen through the named camera.
@@ -853,23 +872,11 @@ TEST_F(RenderTest, AStillViewKeepsItsPictureRightWhileThingsMoveOutOfSight) {
     above = &e.create("Above");
     above->add<MeshRenderer>(MeshDesc{MeshKind::box, {3.0f, 0.4f, 3.0f}}, Material{{0.2f, 0.2f, 0.9f, 1.0f}});
   });
-  for (int level = 0; level < engine.quality().count(); ++level) {
-    engine.load_scene_now("OutOfSight");
-    engine.quality().set_level(level);
-    auto place = [&](int i) {
-      const float t = static_cast<float>(i);
-      behind->local_position = {t - 6.0f, 1.0f, -22.0f};
-      above->local_position = {-16.0f + 0.8f * t, 12.0f, -6.0f};
-    };
-    place(0);
-    frames(3);
-    for (int i = 1; i <= 10; ++i) {
-      place(i);
-      frames(1);
-    }
-    frames(2);  // at rest, the shadow map caught up
-    EXPECT_EQ(kept_against_fresh(*cam, glm::vec3(10.0f, 0.0f, 0.0f), "sight" + std::to_string(level)), 0) << "level " << level;
-  }
+  sweep_against_fresh("OutOfSight", cam, [&](int i) {
+    const float t = static_cast<float>(i);
+    behind->local_position = {t - 6.0f, 1.0f, -22.0f};
+    above->local_position = {-16.0f + 0.8f * t, 12.0f, -6.0f};
+  }, "sight");
 }
 
 // A still view redraws what moved in rectangles of their own: two boxes sliding at the view's far
@@ -891,24 +898,12 @@ TEST_F(RenderTest, AStillViewRedrawsMoversApartAndBesideTheCameraAsAFullDrawWoul
     walker = &e.create("Walker");
     walker->add<MeshRenderer>(MeshDesc{MeshKind::box, {0.6f, 1.8f, 0.6f}}, Material{{0.2f, 0.2f, 0.9f, 1.0f}});
   });
-  for (int level = 0; level < engine.quality().count(); ++level) {
-    engine.load_scene_now("Apart");
-    engine.quality().set_level(level);
-    auto place = [&](int i) {
-      const float t = static_cast<float>(i);
-      left->local_position = {-9.0f, 0.5f, 2.0f + 0.3f * t};
-      right->local_position = {9.0f, 0.5f, 2.0f - 0.3f * t};
-      walker->local_position = {-0.6f + 0.12f * t, 6.2f, -11.6f};
-    };
-    place(0);
-    frames(3);
-    for (int i = 1; i <= 10; ++i) {
-      place(i);
-      frames(1);
-    }
-    frames(2);  // at rest, the shadow map caught up
-    EXPECT_EQ(kept_against_fresh(*cam, glm::vec3(10.0f, 0.0f, 0.0f), "apart" + std::to_string(level)), 0) << "level " << level;
-  }
+  sweep_against_fresh("Apart", cam, [&](int i) {
+    const float t = static_cast<float>(i);
+    left->local_position = {-9.0f, 0.5f, 2.0f + 0.3f * t};
+    right->local_position = {9.0f, 0.5f, 2.0f - 0.3f * t};
+    walker->local_position = {-0.6f + 0.12f * t, 6.2f, -11.6f};
+  }, "apart");
 }
 
 // The clouds drift, so a still view draws its sky again once a second, alone, behind what the
